@@ -1,0 +1,415 @@
+// The grid component's model: texts, cell kinds, addressed cell, block and actions.
+#include "GridModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+const QString kClipboardMime = QStringLiteral("application/x-quixa-grid-cells");
+}
+
+GridModel::GridModel(int columns, int rows, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::max(0, columns)), m_rows(std::max(0, rows)),
+      m_cells(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows)),
+      m_columnInfo(static_cast<size_t>(m_columns) + 1)
+{
+}
+
+QString GridModel::text() const
+{
+    return cellText(m_row, m_col);
+}
+
+void GridModel::setText(const QString& text)
+{
+    setCellText(m_row, m_col, text);
+}
+
+QString GridModel::cellText(int row, int column) const
+{
+    if (row == 0 && column >= 1 && column <= m_columns)
+        return headText(column);
+    if (!inData(row, column))
+        return {};
+    return cell(row, column);
+}
+
+void GridModel::setCellText(int row, int column, const QString& text)
+{
+    if (row == 0 && column >= 1 && column <= m_columns) {
+        setHeadText(column, text);
+        return;
+    }
+    if (!inData(row, column))
+        return;
+    QString& c = cell(row, column);
+    if (c == text && c.isNull() == text.isNull())
+        return;
+    c = text.isEmpty() ? QString() : text;
+    changed(row, column, row, column);
+}
+
+void GridModel::changed(int top, int left, int bottom, int right)
+{
+    if (!m_redraw) {
+        m_pendingRepaint = true;
+        return;
+    }
+    emit dataChanged(index(top - 1, left - 1), index(bottom - 1, right - 1));
+}
+
+void GridModel::setReDraw(bool on)
+{
+    m_redraw = on;
+    if (on && m_pendingRepaint) {
+        m_pendingRepaint = false;
+        if (m_rows > 0 && m_columns > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    }
+}
+
+void GridModel::action(int code)
+{
+    switch (code) {
+    case ActionActivateCell:
+        setCurrentCell(m_row, m_col);
+        break;
+    case ActionSelectBlock:
+        setSelectedBlock({m_col, m_row, m_col2, m_row2});
+        break;
+    case ActionDeleteRow:
+        if (m_currentRow >= 1 && m_currentRow <= m_rows) {
+            moveRows(m_currentRow + 1, m_currentRow, m_rows - m_currentRow);
+            clearRange(m_rows, 1, m_rows, m_columns);
+            changed(m_currentRow, 1, m_rows, m_columns);
+            m_changeMade = true;
+        }
+        break;
+    case ActionInsertRow:
+        if (m_currentRow >= 1 && m_currentRow <= m_rows) {
+            moveRows(m_currentRow, m_currentRow + 1, m_rows - m_currentRow);
+            clearRange(m_currentRow, 1, m_currentRow, m_columns);
+            changed(m_currentRow, 1, m_rows, m_columns);
+            m_changeMade = true;
+        }
+        break;
+    case ActionClearText:
+        if (m_blockMode) {
+            const int top = std::max(1, std::min(m_row, m_row2));
+            const int bottom = std::min(m_rows, std::max(m_row, m_row2));
+            const int left = std::max(1, std::min(m_col, m_col2));
+            const int right = std::min(m_columns, std::max(m_col, m_col2));
+            if (top <= bottom && left <= right) {
+                clearRange(top, left, bottom, right);
+                changed(top, left, bottom, right);
+            }
+        } else {
+            setText(QString());
+        }
+        break;
+    case ActionClipboardCopy:
+        copyBlockToClipboard();
+        break;
+    case ActionClipboardCut: {
+        copyBlockToClipboard();
+        const Block b = m_selection;
+        const int top = std::max(1, b.row), left = std::max(1, b.col);
+        const int bottom = std::min(m_rows, b.row2), right = std::min(m_columns, b.col2);
+        if (top <= bottom && left <= right) {
+            clearRange(top, left, bottom, right);
+            changed(top, left, bottom, right);
+            m_changeMade = true;
+        }
+        break;
+    }
+    case ActionClipboardPaste:
+        pasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+// Moves count rows starting at fromRow so that they start at toRow (overlap allowed).
+void GridModel::moveRows(int fromRow, int toRow, int count)
+{
+    if (count <= 0)
+        return;
+    const auto width = static_cast<ptrdiff_t>(m_columns);
+    auto first = m_cells.begin() + (fromRow - 1) * width;
+    auto last = first + count * width;
+    auto dest = m_cells.begin() + (toRow - 1) * width;
+    if (toRow < fromRow)
+        std::move(first, last, dest);
+    else
+        std::move_backward(first, last, dest + count * width);
+}
+
+void GridModel::clearRange(int top, int left, int bottom, int right)
+{
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            cell(r, c) = QString();
+}
+
+void GridModel::setCurrentCell(int row, int column)
+{
+    row = std::clamp(row, 0, m_rows);
+    column = std::clamp(column, 0, m_columns);
+    if (row == m_currentRow && column == m_currentCol)
+        return;
+    m_currentRow = row;
+    m_currentCol = column;
+    emit currentCellChanged(row, column);
+}
+
+void GridModel::setSelectedBlock(const Block& block)
+{
+    Block b{std::clamp(std::min(block.col, block.col2), 0, m_columns),
+            std::clamp(std::min(block.row, block.row2), 0, m_rows),
+            std::clamp(std::max(block.col, block.col2), 0, m_columns),
+            std::clamp(std::max(block.row, block.row2), 0, m_rows)};
+    if (b == m_selection)
+        return;
+    m_selection = b;
+    emit selectedBlockChanged();
+}
+
+// The clipboard carries the block as a JSON array of rows of texts (exact, tabs and line breaks
+// included) and, for other programs, as tab-separated text.
+void GridModel::copyBlockToClipboard() const
+{
+    if (!qGuiApp)
+        return;
+    const Block b = m_selection;
+    const int top = std::max(1, b.row), left = std::max(1, b.col);
+    const int bottom = std::min(m_rows, b.row2), right = std::min(m_columns, b.col2);
+    if (top > bottom || left > right)
+        return;
+    QJsonArray rows;
+    QStringList lines;
+    for (int r = top; r <= bottom; ++r) {
+        QJsonArray cells;
+        QStringList parts;
+        for (int c = left; c <= right; ++c) {
+            cells.append(cell(r, c));
+            parts.append(cell(r, c));
+        }
+        rows.append(cells);
+        lines.append(parts.join(QLatin1Char('\t')));
+    }
+    auto* mime = new QMimeData;
+    mime->setData(kClipboardMime, QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    mime->setText(lines.join(QLatin1Char('\n')));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void GridModel::pasteFromClipboard()
+{
+    if (!qGuiApp)
+        return;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    std::vector<QStringList> rows;
+    if (mime->hasFormat(kClipboardMime)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(mime->data(kClipboardMime));
+        for (const QJsonValue& rowValue : doc.array()) {
+            QStringList cells;
+            for (const QJsonValue& v : rowValue.toArray())
+                cells.append(v.toString());
+            rows.push_back(cells);
+        }
+    } else if (mime->hasText()) {
+        QString text = mime->text();
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            rows.push_back(line.split(QLatin1Char('\t')));
+    }
+    // Pasting starts at the current cell; a paste at the row head starts at column 1. Whatever
+    // falls outside the grid is dropped.
+    const int top = std::max(1, m_currentRow);
+    const int left = std::max(1, m_currentCol);
+    int lastRow = top - 1, lastCol = left - 1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = top + static_cast<int>(i);
+        if (r > m_rows)
+            break;
+        for (int j = 0; j < rows[i].size(); ++j) {
+            const int c = left + j;
+            if (c > m_columns)
+                break;
+            cell(r, c) = rows[i][j].isEmpty() ? QString() : rows[i][j];
+            lastRow = std::max(lastRow, r);
+            lastCol = std::max(lastCol, c);
+        }
+    }
+    if (lastRow >= top && lastCol >= left) {
+        changed(top, left, lastRow, lastCol);
+        m_changeMade = true;
+    }
+}
+
+void GridModel::setColumnKind(int column, CellKind kind)
+{
+    if (column >= 0 && column <= m_columns)
+        m_columnInfo[static_cast<size_t>(column)].kind = kind;
+}
+
+CellKind GridModel::columnKind(int column) const
+{
+    if (column >= 0 && column <= m_columns)
+        return m_columnInfo[static_cast<size_t>(column)].kind;
+    return CellKind::Text;
+}
+
+void GridModel::setTypeList(int column, const QString& tabSeparatedItems)
+{
+    if (column >= 0 && column <= m_columns)
+        m_columnInfo[static_cast<size_t>(column)].items =
+            tabSeparatedItems.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+}
+
+QStringList GridModel::typeList(int column) const
+{
+    if (column >= 0 && column <= m_columns)
+        return m_columnInfo[static_cast<size_t>(column)].items;
+    return {};
+}
+
+void GridModel::setHeadText(int column, const QString& text)
+{
+    if (column < 0 || column > m_columns)
+        return;
+    m_columnInfo[static_cast<size_t>(column)].head = text;
+    if (column >= 1)
+        emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
+}
+
+QString GridModel::headText(int column) const
+{
+    if (column >= 0 && column <= m_columns)
+        return m_columnInfo[static_cast<size_t>(column)].head;
+    return {};
+}
+
+void GridModel::setColumnWidth(int column, double characters)
+{
+    if (column >= 0 && column <= m_columns)
+        m_columnInfo[static_cast<size_t>(column)].width = characters;
+}
+
+double GridModel::columnWidth(int column) const
+{
+    if (column >= 0 && column <= m_columns)
+        return m_columnInfo[static_cast<size_t>(column)].width;
+    return 0;
+}
+
+bool GridModel::acceptsUserText(CellKind kind, const QString& text)
+{
+    if (kind != CellKind::Integer || text.isEmpty())
+        return true;
+    if (text.size() > 5)
+        return false;
+    for (QChar ch : text)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return text.toInt() <= IntegerCellMax;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+static bool isTicked(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && v != 0;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1, column = index.column() + 1;
+    const CellKind kind = columnKind(column);
+    const QString& t = cell(row, column);
+    switch (role) {
+    case Qt::DisplayRole:
+        return kind == CellKind::CheckBox ? QVariant() : QVariant(t);
+    case Qt::EditRole:
+        return t;
+    case Qt::CheckStateRole:
+        if (kind == CellKind::CheckBox)
+            return isTicked(t) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (kind == CellKind::Integer)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const int row = index.row() + 1, column = index.column() + 1;
+    const CellKind kind = columnKind(column);
+    QString text;
+    if (role == Qt::CheckStateRole && kind == CellKind::CheckBox) {
+        text = value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (role == Qt::EditRole && kind != CellKind::CheckBox) {
+        text = value.toString();
+        if (!acceptsUserText(kind, text))
+            return false;
+        if (kind == CellKind::List && !text.isEmpty() && !typeList(column).contains(text))
+            return false;
+    } else {
+        return false;
+    }
+    setCellText(row, column, text);
+    m_changeMade = true;
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal)
+        return headText(section + 1);
+    return QString::number(section + 1);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (columnKind(index.column() + 1) == CellKind::CheckBox)
+        f |= Qt::ItemIsUserCheckable;
+    else
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+} // namespace grid

@@ -1,0 +1,162 @@
+// The grid component's model: a rectangle of cells held as text, addressed like the grid control
+// the program was written for (row 0 is the head row, column 0 the row-head column, data from 1),
+// with its addressed cell, block, block mode, numbered actions and file save/load.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace grid {
+
+enum class CellKind { Text, CheckBox, List, Integer };
+
+// Action codes understood by action().
+enum Action : int {
+    ActionActivateCell = 0, // make the addressed cell the current cell
+    ActionSelectBlock = 2,  // select the block
+    ActionDeleteRow = 5,    // delete the current row, the rows below move up
+    ActionInsertRow = 7,    // insert an empty row at the current row, the rows below move down
+    ActionClearText = 12,   // clear the text of the block (block mode) or of the addressed cell
+    ActionClipboardCopy = 22,
+    ActionClipboardCut = 23,
+    ActionClipboardPaste = 24,
+};
+
+inline constexpr int IntegerCellMax = 99999;
+
+/*
+ * Invariants:
+ * 1. Data cells are rows 1..rowCount, columns 1..columnCount; m_cells holds exactly
+ *    rowCount * columnCount texts, row by row. Row 0 and column 0 hold no data.
+ * 2. The addressed cell, the block corners and the current cell are kept as given; every access
+ *    clamps or rejects coordinates outside the grid, so no stored value can index out of bounds.
+ * 3. Setting the addressed cell or the block changes nothing the user sees: only actions and text
+ *    writes do.
+ * 4. Qt's view rows and columns are the data rows and columns less one.
+ */
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    GridModel(int columns, int rows, QObject* parent = nullptr);
+
+    // --- the grid control's programmable face ---
+    int maxCols() const { return m_columns; }
+    int maxRows() const { return m_rows; }
+
+    void setCol(int column) { m_col = column; }
+    void setRow(int row) { m_row = row; }
+    int col() const { return m_col; }
+    int row() const { return m_row; }
+    void setCol2(int column) { m_col2 = column; }
+    void setRow2(int row) { m_row2 = row; }
+    int col2() const { return m_col2; }
+    int row2() const { return m_row2; }
+
+    // Text of the addressed cell; an empty cell and any cell outside the data area read "".
+    QString text() const;
+    // Sets the text of the addressed cell exactly as given (no check of its kind: the program
+    // may store any text). Outside the data area it does nothing.
+    void setText(const QString& text);
+
+    void setBlockMode(bool on) { m_blockMode = on; }
+    bool blockMode() const { return m_blockMode; }
+
+    void action(int code);
+
+    // Repaint off: changes are collected and shown by one update when repaint is switched on.
+    void setReDraw(bool on);
+    bool reDraw() const { return m_redraw; }
+
+    // "Changes made" flag: set by every edit the user makes through a view, reset by the program.
+    bool changeMade() const { return m_changeMade; }
+    void setChangeMade(bool changed) { m_changeMade = changed; }
+
+    // Writes every cell that holds text to a file, atomically; true on success. Shows nothing.
+    bool saveToFile(const QString& path, bool unused = true) const;
+    // Replaces the whole content of the grid from a file; the grid is left as it was unless the
+    // whole file was read and checked. True on success. Shows nothing.
+    bool loadFromFile(const QString& path);
+
+    // --- direct access for the program and views ---
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString& text);
+
+    void setColumnKind(int column, CellKind kind);
+    CellKind columnKind(int column) const;
+    void setTypeList(int column, const QString& tabSeparatedItems);
+    QStringList typeList(int column) const;
+    void setHeadText(int column, const QString& text);
+    QString headText(int column) const;
+    void setColumnWidth(int column, double characters);
+    double columnWidth(int column) const; // characters of the grid font, 0 means the view's default
+
+    // The current (active) cell and the selected block, as the last action or the user left them.
+    int currentRow() const { return m_currentRow; }
+    int currentColumn() const { return m_currentCol; }
+    void setCurrentCell(int row, int column);
+    struct Block {
+        int col = 1, row = 1, col2 = 1, row2 = 1;
+        bool operator==(const Block&) const = default;
+    };
+    Block selectedBlock() const { return m_selection; }
+    void setSelectedBlock(const Block& block);
+
+    // Whether a user edit of the given text is allowed in a cell of that kind.
+    static bool acceptsUserText(CellKind kind, const QString& text);
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void currentCellChanged(int row, int column);
+    void selectedBlockChanged();
+
+private:
+    struct ColumnInfo {
+        CellKind kind = CellKind::Text;
+        QStringList items;
+        QString head;
+        double width = 0;
+    };
+
+    bool inData(int row, int column) const
+    {
+        return row >= 1 && row <= m_rows && column >= 1 && column <= m_columns;
+    }
+    QString& cell(int row, int column)
+    {
+        return m_cells[static_cast<size_t>(row - 1) * static_cast<size_t>(m_columns) +
+                       static_cast<size_t>(column - 1)];
+    }
+    const QString& cell(int row, int column) const
+    {
+        return const_cast<GridModel*>(this)->cell(row, column);
+    }
+    void changed(int top, int left, int bottom, int right);
+    void moveRows(int fromRow, int toRow, int count);
+    void clearRange(int top, int left, int bottom, int right);
+    void copyBlockToClipboard() const;
+    void pasteFromClipboard();
+
+    int m_columns;
+    int m_rows;
+    std::vector<QString> m_cells;
+    std::vector<ColumnInfo> m_columnInfo; // index 0 is the row-head column
+    int m_col = 1, m_row = 1, m_col2 = 1, m_row2 = 1;
+    bool m_blockMode = false;
+    bool m_redraw = true;
+    bool m_pendingRepaint = false;
+    bool m_changeMade = false;
+    int m_currentRow = 1, m_currentCol = 1;
+    Block m_selection;
+};
+
+} // namespace grid
