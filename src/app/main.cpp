@@ -1,0 +1,16 @@
+// Quixa Layout desktop program: shows the main window and runs its event loop.
+#include "F_Main.h"
+#include "FontSetup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quixa Layout"));
+    QApplication::setDesktopFileName(QStringLiteral("quixa-layout"));
+    installFontSubstitutes();
+    F_Main window;
+    window.show();
+    return QApplication::exec();
+}

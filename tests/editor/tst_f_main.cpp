@@ -1,0 +1,162 @@
+// The main window at start-up: caption, version label, empty document, focus and tab order,
+// the menus, and the field grid's popup commands.
+#include "F_Main.h"
+#include "FontSetup.h"
+#include "GridDelegates.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+
+class TestFMain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installFontSubstitutes(); }
+
+    void versionText_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0.0.8") << 0 << 0 << 8 << "Ver 0.08";
+        QTest::newRow("1.2.3") << 1 << 2 << 3 << "Ver 1.23";
+        QTest::newRow("1.0.10") << 1 << 0 << 10 << "Ver 1.010";
+    }
+    void versionText()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(int, revision);
+        QFETCH(QString, text);
+        QCOMPARE(::versionText(major, minor, revision), text);
+    }
+
+    void startUpState()
+    {
+        F_Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quixa Layout"));
+        QCOMPARE(w.Lbl_Ver->text(), QStringLiteral("Ver 0.08"));
+        for (int f = 1; f <= doc::HeaderCount; ++f)
+            QCOMPARE(w.headerText(f), QString());
+        grid::GridModel& g = w.fieldGrid();
+        QCOMPARE(g.maxCols(), 6);
+        QCOMPARE(g.maxRows(), 500);
+        for (int r = 1; r <= 500; ++r) {
+            g.setRow(r);
+            for (int c = 1; c <= 6; ++c) {
+                g.setCol(c);
+                QVERIFY(g.text().isEmpty());
+            }
+            QCOMPARE(g.data(g.index(r - 1, doc::ColKey - 1), Qt::CheckStateRole).toInt(),
+                     int(Qt::Unchecked));
+        }
+        QCOMPARE(QApplication::focusWidget(), w.Txt_FileName);
+    }
+
+    void tabOrder()
+    {
+        F_Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QList<QWidget*> expected{w.Txt_FileName, w.Txt_FileID, w.Txt_RecSize,
+                                       w.Txt_Name,     w.Txt_MDate,  w.Txt_CDate,
+                                       w.Txt_Ver,      w.Spd_Main,   w.Btn_Adv,
+                                       w.Txt_FileName};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected[i]);
+        }
+    }
+
+    void controlGeometryInTwips()
+    {
+        F_Main w;
+        // 15 twips to a pixel at 96 dpi; other resolutions scale the same way.
+        const double px = w.logicalDpiX() / 1440.0;
+        QCOMPARE(w.centralWidget()->size(), QSize(qRound(11370 * px), qRound(8895 * px)));
+        QCOMPARE(w.Spd_Main->geometry(),
+                 QRect(qRound(180 * px), qRound(1740 * px), qRound(10035 * px), qRound(6555 * px)));
+        QCOMPARE(w.Btn_Adv->text(), QStringLiteral("作成"));
+        QCOMPARE(w.Lbl_Ver->font().pointSizeF(), 15.75);
+        QCOMPARE(w.Lbl_Ver->frameShape(), QFrame::Box);
+    }
+
+    void headerTextKeptExactly()
+    {
+        F_Main w;
+        const QString typed = QStringLiteral("  2026/13/45 x ");
+        QTest::keyClicks(w.Txt_MDate, typed);
+        QCOMPARE(w.headerText(doc::HeaderCreated), typed);
+        w.setHeaderText(doc::HeaderRecSize, QStringLiteral(" 128 "));
+        QCOMPARE(w.Txt_RecSize->text(), QStringLiteral(" 128 "));
+    }
+
+    void menus()
+    {
+        F_Main w;
+        const QList<QAction*> bar = w.menuBar()->actions();
+        QCOMPARE(bar.size(), 1);
+        QCOMPARE(bar[0]->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+        QStringList file;
+        for (QAction* a : w.Menu_File->actions())
+            file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(file, (QStringList{"新規作成(&N)", "開く(&O)", "-", "名前を付けて保存(&A)",
+                                    "上書き保存(&N)", "-", "終了"}));
+        QStringList list;
+        for (QAction* a : w.Menu_List->actions())
+            list << (a->isSeparator() ? QStringLiteral("-")
+                                      : a->text() + "|" + a->shortcut().toString());
+        QCOMPARE(list, (QStringList{"切り取り(&T)|Ctrl+X", "ｺﾋﾟｰ(&C)|Ctrl+C",
+                                    "貼り付け(&P)|Ctrl+P", "-", "挿入(&I)|", "削除(&D)|"}));
+    }
+
+    void sizeEditorRefusesLettersAndLargeNumbers()
+    {
+        grid::IntegerCellValidator v;
+        int pos = 0;
+        for (QString ok : {"", "0", "7", "99999"})
+            QCOMPARE(v.validate(ok, pos), QValidator::Acceptable);
+        for (QString bad : {"100000", "a", "1a", "-1", "1.0", " 1"})
+            QCOMPARE(v.validate(bad, pos), QValidator::Invalid);
+    }
+
+    void rightClickSelectsTheWholeRowThenCopyPasteInsertDelete()
+    {
+        F_Main w;
+        grid::GridModel& g = w.fieldGrid();
+        for (int c = 1; c <= 6; ++c)
+            g.setCellText(3, c, QStringLiteral("r3c%1").arg(c));
+        g.setCellText(4, 3, QStringLiteral("four"));
+        g.setCellText(5, 3, QStringLiteral("five"));
+
+        w.Spd_Main_RightClick(1, 4, 3, 0, 0);
+        w.Menu_List->hide();
+        QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{0, 3, 6, 3}));
+        QCOMPARE(g.currentRow(), 3);
+        w.Menu_List_Copy_Click();
+        w.Spd_Main_RightClick(1, 2, 7, 0, 0);
+        w.Menu_List->hide();
+        w.Menu_List_Paste_Click();
+        for (int c = 1; c <= 6; ++c) {
+            QCOMPARE(g.cellText(7, c), QStringLiteral("r3c%1").arg(c));
+            QCOMPARE(g.cellText(3, c), QStringLiteral("r3c%1").arg(c));
+        }
+
+        w.Spd_Main_RightClick(1, 1, 4, 0, 0);
+        w.Menu_List->hide();
+        w.Menu_List_Delete_Click();
+        QCOMPARE(g.cellText(4, 3), QStringLiteral("five"));
+
+        w.Spd_Main_RightClick(1, 1, 4, 0, 0);
+        w.Menu_List->hide();
+        w.Menu_List_Insert_Click();
+        QCOMPARE(g.cellText(4, 3), QString());
+        QCOMPARE(g.cellText(5, 3), QStringLiteral("five"));
+    }
+};
+
+QTEST_MAIN(TestFMain)
+#include "tst_f_main.moc"
