@@ -15,7 +15,10 @@ static void BM_MainWindowFirstShow(benchmark::State& state)
         benchmark::DoNotOptimize(w.Lbl_Ver->text());
     }
 }
-BENCHMARK(BM_MainWindowFirstShow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MainWindowFirstShow)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

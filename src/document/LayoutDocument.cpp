@@ -5,17 +5,17 @@ namespace doc {
 
 QStringList headerCaptions()
 {
-    return {QStringLiteral("ファイル名"), QStringLiteral("ファイルID"),
+    return {QStringLiteral("ファイル名"),     QStringLiteral("ファイルID"),
             QStringLiteral("レコードサイズ"), QStringLiteral("作成者"),
-            QStringLiteral("作成日"), QStringLiteral("最終変更日"),
+            QStringLiteral("作成日"),         QStringLiteral("最終変更日"),
             QStringLiteral("バージョン")};
 }
 
 QStringList fieldHeads()
 {
-    return {QStringLiteral("グループ"), QStringLiteral("KEY"),
+    return {QStringLiteral("グループ"),     QStringLiteral("KEY"),
             QStringLiteral("フィールド名"), QStringLiteral("フィールドID"),
-            QStringLiteral("タイプ"), QStringLiteral("サイズ")};
+            QStringLiteral("タイプ"),       QStringLiteral("サイズ")};
 }
 
 QString typeListText()

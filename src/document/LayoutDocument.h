@@ -55,7 +55,10 @@ public:
     virtual QString headerText(int field) const = 0;
     virtual void setHeaderText(int field, const QString& text) = 0;
     virtual grid::GridModel& fieldGrid() = 0;
-    const grid::GridModel& fieldGrid() const { return const_cast<LayoutDocument*>(this)->fieldGrid(); }
+    const grid::GridModel& fieldGrid() const
+    {
+        return const_cast<LayoutDocument*>(this)->fieldGrid();
+    }
 };
 
 // A layout document over plain values, for the command-line tool and tests.

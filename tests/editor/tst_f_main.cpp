@@ -61,10 +61,9 @@ private slots:
         F_Main w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QList<QWidget*> expected{w.Txt_FileName, w.Txt_FileID, w.Txt_RecSize,
-                                       w.Txt_Name,     w.Txt_MDate,  w.Txt_CDate,
-                                       w.Txt_Ver,      w.Spd_Main,   w.Btn_Adv,
-                                       w.Txt_FileName};
+        const QList<QWidget*> expected{w.Txt_FileName, w.Txt_FileID,  w.Txt_RecSize, w.Txt_Name,
+                                       w.Txt_MDate,    w.Txt_CDate,   w.Txt_Ver,     w.Spd_Main,
+                                       w.Btn_Adv,      w.Txt_FileName};
         for (int i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected[i]);
@@ -109,8 +108,8 @@ private slots:
         for (QAction* a : w.Menu_List->actions())
             list << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + "|" + a->shortcut().toString());
-        QCOMPARE(list, (QStringList{"切り取り(&T)|Ctrl+X", "ｺﾋﾟｰ(&C)|Ctrl+C",
-                                    "貼り付け(&P)|Ctrl+P", "-", "挿入(&I)|", "削除(&D)|"}));
+        QCOMPARE(list, (QStringList{"切り取り(&T)|Ctrl+X", "ｺﾋﾟｰ(&C)|Ctrl+C", "貼り付け(&P)|Ctrl+P",
+                                    "-", "挿入(&I)|", "削除(&D)|"}));
     }
 
     void sizeEditorRefusesLettersAndLargeNumbers()

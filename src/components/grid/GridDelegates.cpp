@@ -50,7 +50,8 @@ bool CheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     bool toggle = false;
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
+        toggle =
+            mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         return true; // the release already toggled it
     } else if (event->type() == QEvent::KeyPress) {

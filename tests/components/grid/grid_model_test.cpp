@@ -136,11 +136,10 @@ TEST(GridModel, RepaintOffCollectsChangesIntoOneUpdate)
 TEST(GridModel, FieldGridShape)
 {
     auto g = doc::makeFieldGrid();
-    EXPECT_EQ(g->typeList(doc::ColType),
-              (QStringList{"Boolen", "Date", "Double", "Integer", "Long", "Single", "Memo", "Text",
-                           "Variant"}));
-    EXPECT_EQ(doc::fieldHeads(), (QStringList{"グループ", "KEY", "フィールド名", "フィールドID",
-                                              "タイプ", "サイズ"}));
+    EXPECT_EQ(g->typeList(doc::ColType), (QStringList{"Boolen", "Date", "Double", "Integer", "Long",
+                                                      "Single", "Memo", "Text", "Variant"}));
+    EXPECT_EQ(doc::fieldHeads(),
+              (QStringList{"グループ", "KEY", "フィールド名", "フィールドID", "タイプ", "サイズ"}));
     for (int c = 1; c <= 6; ++c)
         EXPECT_EQ(g->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString(),
                   doc::fieldHeads()[c - 1]);
@@ -160,11 +159,11 @@ TEST(GridModel, UserEditsFollowTheCellKind)
         bool accepted;
     };
     const Case cases[] = {
-        {doc::ColSize, "0", true},      {doc::ColSize, "99999", true},
-        {doc::ColSize, "100000", false}, {doc::ColSize, "12a", false},
-        {doc::ColSize, "abc", false},   {doc::ColSize, "-1", false},
-        {doc::ColSize, "1.5", false},   {doc::ColSize, "", true},
-        {doc::ColType, "Text", true},   {doc::ColType, "Boolen", true},
+        {doc::ColSize, "0", true},        {doc::ColSize, "99999", true},
+        {doc::ColSize, "100000", false},  {doc::ColSize, "12a", false},
+        {doc::ColSize, "abc", false},     {doc::ColSize, "-1", false},
+        {doc::ColSize, "1.5", false},     {doc::ColSize, "", true},
+        {doc::ColType, "Text", true},     {doc::ColType, "Boolen", true},
         {doc::ColType, "Boolean", false}, {doc::ColName, " 受注 番号 ", true},
     };
     for (const Case& c : cases) {
