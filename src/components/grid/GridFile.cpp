@@ -1,19 +1,194 @@
-// Saving and loading the whole grid (the layout file format).
+// Saving and loading the whole grid: the layout file format (UTF-8 JSON, see docs/layout-file.md).
+// Save is atomic; load checks the whole file before it touches the grid.
 #include "GridModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace grid {
 
+namespace {
+
+const QString kFormatName = QStringLiteral("quixa-grid");
+constexpr int kFormatVersion = 1;
+// No layout comes near this; anything larger is not a layout file and is not read into memory.
+constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+
+// A cancelled file dialog leaves its wildcard preset ("*.qxf") as the file name. On this platform
+// that is a legal name, so without this check a cancel would create a file called "*.qxf".
+bool isUsablePath(const QString& path)
+{
+    return !path.isEmpty() && !path.contains(QLatin1Char('*')) && !path.contains(QLatin1Char('?'));
+}
+
+// A JSON string literal for text, escaped by Qt's JSON writer.
+QByteArray jsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2); // drop the enclosing [ ]
+}
+
+// A JSON number that is a whole number from low to high.
+bool wholeNumber(const QJsonValue& value, qint64 low, qint64 high, qint64* out)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(low) || d > double(high))
+        return false;
+    *out = static_cast<qint64>(d);
+    return true;
+}
+
+struct LoadedCell {
+    size_t index; // into the row-major cell vector
+    QString text;
+};
+
+bool readWhole(const QString& path, QByteArray* bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) // missing, a folder, a device or a pipe
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return false;
+    if (file.size() > kMaxFileBytes)
+        return false;
+    // The file may grow between the size check and the read: read one byte more than allowed.
+    *bytes = file.read(kMaxFileBytes + 1);
+    return file.error() == QFileDevice::NoError && bytes->size() <= kMaxFileBytes;
+}
+
+// Parses and checks a whole layout file for a grid of the given size. On success cells holds
+// every cell with text, in file order; nothing is changed on failure.
+bool parseGridFile(const QByteArray& bytes, int columns, int rows, std::vector<LoadedCell>* cells)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject root = document.object();
+
+    const QJsonValue format = root.value(QLatin1String("format"));
+    if (!format.isString() || format.toString() != kFormatName)
+        return false;
+    qint64 version = 0;
+    if (!wholeNumber(root.value(QLatin1String("version")), kFormatVersion, kFormatVersion,
+                     &version))
+        return false;
+    // The size the file was written for; every cell must lie inside it and inside this grid.
+    qint64 fileColumns = 0, fileRows = 0;
+    constexpr qint64 maxCount = std::numeric_limits<int>::max();
+    if (!wholeNumber(root.value(QLatin1String("columns")), 0, maxCount, &fileColumns) ||
+        !wholeNumber(root.value(QLatin1String("rows")), 0, maxCount, &fileRows))
+        return false;
+    const qint64 lastColumn = std::min<qint64>(fileColumns, columns);
+    const qint64 lastRow = std::min<qint64>(fileRows, rows);
+
+    const QJsonValue cellsValue = root.value(QLatin1String("cells"));
+    if (!cellsValue.isArray())
+        return false;
+    const QJsonArray cellArray = cellsValue.toArray();
+
+    std::vector<LoadedCell> result;
+    result.reserve(static_cast<size_t>(cellArray.size()));
+    for (const QJsonValue& entry : cellArray) {
+        if (!entry.isArray())
+            return false;
+        const QJsonArray cell = entry.toArray();
+        if (cell.size() != 3 || !cell.at(2).isString())
+            return false;
+        qint64 row = 0, column = 0;
+        if (!wholeNumber(cell.at(0), 1, lastRow, &row) ||
+            !wholeNumber(cell.at(1), 1, lastColumn, &column))
+            return false;
+        const size_t index = static_cast<size_t>(row - 1) * static_cast<size_t>(columns) +
+                             static_cast<size_t>(column - 1);
+        result.push_back({index, cell.at(2).toString()});
+    }
+
+    std::vector<size_t> indexes;
+    indexes.reserve(result.size());
+    for (const LoadedCell& c : result)
+        indexes.push_back(c.index);
+    std::sort(indexes.begin(), indexes.end());
+    if (std::adjacent_find(indexes.begin(), indexes.end()) != indexes.end())
+        return false; // the same cell twice
+
+    *cells = std::move(result);
+    return true;
+}
+
+} // namespace
+
 bool GridModel::saveToFile(const QString& path, bool unused) const
 {
-    Q_UNUSED(path);
-    Q_UNUSED(unused);
-    return false;
+    Q_UNUSED(unused); // a flag of the grid control this model stands in for; it means nothing here
+    if (!isUsablePath(path))
+        return false;
+
+    QByteArray out;
+    out.reserve(256 + static_cast<qsizetype>(m_cells.size() / 8));
+    out += "{\n  \"format\": " + jsonString(kFormatName) + ",\n";
+    out += "  \"version\": " + QByteArray::number(kFormatVersion) + ",\n";
+    out += "  \"columns\": " + QByteArray::number(m_columns) + ",\n";
+    out += "  \"rows\": " + QByteArray::number(m_rows) + ",\n";
+    out += "  \"cells\": [";
+    bool first = true;
+    for (int r = 1; r <= m_rows; ++r) {
+        for (int c = 1; c <= m_columns; ++c) {
+            const QString& text = cell(r, c);
+            if (text.isEmpty())
+                continue;
+            out += first ? "\n    [" : ",\n    [";
+            first = false;
+            out += QByteArray::number(r) + ", " + QByteArray::number(c) + ", " + jsonString(text) +
+                   ']';
+        }
+    }
+    out += first ? "]\n}\n" : "\n  ]\n}\n";
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(out) != out.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool GridModel::loadFromFile(const QString& path)
 {
-    Q_UNUSED(path);
-    return false;
+    if (!isUsablePath(path))
+        return false;
+    QByteArray bytes;
+    if (!readWhole(path, &bytes))
+        return false;
+    std::vector<LoadedCell> loaded;
+    if (!parseGridFile(bytes, m_columns, m_rows, &loaded))
+        return false;
+
+    // The file is good: now replace the whole content.
+    for (QString& text : m_cells)
+        if (!text.isNull())
+            text = QString();
+    for (LoadedCell& c : loaded)
+        m_cells[c.index] = c.text.isEmpty() ? QString() : std::move(c.text);
+    if (m_rows > 0 && m_columns > 0)
+        changed(1, 1, m_rows, m_columns);
+    return true;
 }
 
 } // namespace grid

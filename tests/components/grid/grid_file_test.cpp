@@ -1,0 +1,545 @@
+// The grid's file save and load: the JSON layout file format, exact round trips, the checks a load
+// makes before it touches the grid, atomic saves, and files written and read by Python's json.
+#include "GridModel.h"
+#include "LayoutDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using grid::GridModel;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+struct Cell {
+    int row;
+    int column;
+    QString text;
+};
+
+std::vector<QString> snapshot(const GridModel& g)
+{
+    std::vector<QString> out;
+    out.reserve(static_cast<size_t>(g.maxRows()) * static_cast<size_t>(g.maxCols()));
+    for (int r = 1; r <= g.maxRows(); ++r)
+        for (int c = 1; c <= g.maxCols(); ++c)
+            out.push_back(g.cellText(r, c));
+    return out;
+}
+
+// Every cell "r/c" : a grid that no load may leave partly changed without it showing.
+void fillEverything(GridModel& g)
+{
+    for (int r = 1; r <= g.maxRows(); ++r)
+        for (int c = 1; c <= g.maxCols(); ++c)
+            g.setCellText(r, c, QStringLiteral("%1/%2").arg(r).arg(c));
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The texts a cell must give back exactly.
+QStringList awkwardTexts()
+{
+    QString nul = QStringLiteral("before");
+    nul.append(QChar(0));
+    nul.append(QStringLiteral("after"));
+    QString loneSurrogate = QStringLiteral("x");
+    loneSurrogate.append(QChar(0xD800));
+    return {
+        QStringLiteral("受注ファイル"),
+        QStringLiteral("  leading blanks"),
+        QStringLiteral("trailing blanks  "),
+        QStringLiteral(" "),
+        QStringLiteral("\t"),
+        QStringLiteral("tab\tinside"),
+        QStringLiteral("line\nbreak"),
+        QStringLiteral("windows\r\nbreak"),
+        QStringLiteral("\r"),
+        QStringLiteral("2024/13/45"),
+        QStringLiteral("12a"),
+        QStringLiteral("-0"),
+        QStringLiteral("1e3"),
+        QStringLiteral("00123"),
+        QStringLiteral("\"quoted\" and \\back\\slashes/"),
+        QStringLiteral("全角　空白とＭＳ Ｐゴシック"),
+        QStringLiteral("ｶﾀｶﾅ半角"),
+        QStringLiteral("emoji 😀 and 𠮷"),
+        QStringLiteral("\u2028\u2029\u007f\u001f"),
+        QStringLiteral("</script>{\"format\":\"x\"}"),
+        nul,
+        loneSurrogate,
+        QString(10000, QChar(0x3042)),
+    };
+}
+
+class GridFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(GridFileTest, WritesTheDocumentedFormatExactly)
+{
+    GridModel g(4, 3);
+    g.setCellText(3, 4, QStringLiteral("最後"));
+    g.setCellText(1, 2, QStringLiteral("a\tb\n\"c\""));
+    g.setCellText(1, 1, QStringLiteral("受注ファイル"));
+    g.setCellText(2, 3, QString());
+    ASSERT_TRUE(g.saveToFile(path(QStringLiteral("small.qxf"))));
+    EXPECT_EQ(readBytes(path(QStringLiteral("small.qxf"))),
+              QByteArray("{\n"
+                         "  \"format\": \"quixa-grid\",\n"
+                         "  \"version\": 1,\n"
+                         "  \"columns\": 4,\n"
+                         "  \"rows\": 3,\n"
+                         "  \"cells\": [\n"
+                         "    [1, 1, \"受注ファイル\"],\n"
+                         "    [1, 2, \"a\\tb\\n\\\"c\\\"\"],\n"
+                         "    [3, 4, \"最後\"]\n"
+                         "  ]\n"
+                         "}\n"));
+
+    GridModel empty(4, 3);
+    ASSERT_TRUE(empty.saveToFile(path(QStringLiteral("empty.qxf"))));
+    EXPECT_EQ(readBytes(path(QStringLiteral("empty.qxf"))),
+              QByteArray("{\n  \"format\": \"quixa-grid\",\n  \"version\": 1,\n  \"columns\": 4,\n"
+                         "  \"rows\": 3,\n  \"cells\": []\n}\n"));
+}
+
+TEST_F(GridFileTest, EveryTextComesBackExactlyAndEveryOtherCellEmpty)
+{
+    auto source = doc::makeStagingGrid();
+    const QStringList texts = awkwardTexts();
+    // Spread over the grid, corners included, not in row order.
+    const std::vector<std::pair<int, int>> places = {{600, 500}, {1, 1}, {1, 500},   {600, 1},
+                                                     {101, 3},   {2, 2}, {300, 250}, {599, 499}};
+    for (int i = 0; i < texts.size(); ++i) {
+        const auto [r, c] = places[static_cast<size_t>(i) % places.size()];
+        source->setCellText(r - i / static_cast<int>(places.size()), c, texts[i]);
+    }
+    const QString file = path(QStringLiteral("awkward.qxf"));
+    ASSERT_TRUE(source->saveToFile(file, true));
+
+    auto target = doc::makeStagingGrid();
+    fillEverything(*target);
+    ASSERT_TRUE(target->loadFromFile(file));
+    const auto expected = snapshot(*source);
+    const auto actual = snapshot(*target);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(actual[i], expected[i]) << "cell index " << i;
+}
+
+TEST_F(GridFileTest, EmptyGridRoundTripEmptiesAFullGrid)
+{
+    auto empty = doc::makeStagingGrid();
+    const QString file = path(QStringLiteral("empty.qxf"));
+    ASSERT_TRUE(empty->saveToFile(file));
+    auto target = doc::makeStagingGrid();
+    fillEverything(*target);
+    ASSERT_TRUE(target->loadFromFile(file));
+    for (const QString& t : snapshot(*target))
+        ASSERT_EQ(t, QString());
+}
+
+TEST_F(GridFileTest, CellsAreStoredInRowThenColumnOrder)
+{
+    GridModel g(10, 10);
+    const std::vector<std::pair<int, int>> order = {{9, 2}, {1, 10}, {9, 1}, {1, 1}, {5, 5}};
+    for (const auto& [r, c] : order)
+        g.setCellText(r, c, QStringLiteral("x"));
+    const QString file = path(QStringLiteral("order.qxf"));
+    ASSERT_TRUE(g.saveToFile(file));
+    const QJsonArray cells =
+        QJsonDocument::fromJson(readBytes(file)).object().value(QLatin1String("cells")).toArray();
+    std::vector<std::pair<int, int>> stored;
+    for (const QJsonValue& v : cells)
+        stored.emplace_back(v.toArray().at(0).toInt(), v.toArray().at(1).toInt());
+    EXPECT_EQ(stored, (std::vector<std::pair<int, int>>{{1, 1}, {1, 10}, {5, 5}, {9, 1}, {9, 2}}));
+}
+
+TEST_F(GridFileTest, LoadTellsViewsOnceAndAFailedLoadSaysNothing)
+{
+    GridModel g(3, 4);
+    g.setCellText(1, 1, QStringLiteral("a"));
+    const QString file = path(QStringLiteral("g.qxf"));
+    ASSERT_TRUE(g.saveToFile(file));
+    QSignalSpy spy(&g, &GridModel::dataChanged);
+    ASSERT_TRUE(g.loadFromFile(file));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toModelIndex(), g.index(0, 0));
+    EXPECT_EQ(spy.at(0).at(1).toModelIndex(), g.index(3, 2));
+    spy.clear();
+    EXPECT_FALSE(g.loadFromFile(path(QStringLiteral("missing.qxf"))));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+// Files that a user's script might write: all of them load.
+TEST_F(GridFileTest, AcceptsWhatScriptsMayReasonablyWrite)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Cell> expected;
+    };
+    const std::vector<Case> cases = {
+        {"cells in any order",
+         R"({"format":"quixa-grid","version":1,"columns":3,"rows":2,"cells":[[2,3,"z"],[1,1,"a"]]})",
+         {{1, 1, "a"}, {2, 3, "z"}}},
+        {"keys in any order, unknown keys ignored",
+         R"({"cells":[[1,2,"b"]],"rows":2,"comment":"by hand","columns":3,"version":1,"format":"quixa-grid"})",
+         {{1, 2, "b"}}},
+        {"escaped non-ASCII and a byte order mark",
+         "\xEF\xBB\xBF"
+         R"({"format":"quixa-grid","version":1,"columns":3,"rows":2,"cells":[[1,1,"\u53d7\u6ce8"]]})",
+         {{1, 1, QStringLiteral("受注")}}},
+        {"an empty text stands for an empty cell",
+         R"({"format":"quixa-grid","version":1,"columns":3,"rows":2,"cells":[[1,1,""],[2,2,"x"]]})",
+         {{2, 2, "x"}}},
+        {"whole numbers written as 1.0",
+         R"({"format":"quixa-grid","version":1.0,"columns":3,"rows":2,"cells":[[2.0,1,"x"]]})",
+         {{2, 1, "x"}}},
+        {"written for a larger grid, cells inside this one",
+         R"({"format":"quixa-grid","version":1,"columns":900,"rows":900,"cells":[[2,3,"x"]]})",
+         {{2, 3, "x"}}},
+        {"written for a smaller grid",
+         R"({"format":"quixa-grid","version":1,"columns":1,"rows":1,"cells":[[1,1,"x"]]})",
+         {{1, 1, "x"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("accept.qxf"));
+        writeBytes(file, c.bytes);
+        GridModel g(3, 2);
+        fillEverything(g);
+        ASSERT_TRUE(g.loadFromFile(file));
+        GridModel expected(3, 2);
+        for (const Cell& cell : c.expected)
+            expected.setCellText(cell.row, cell.column, cell.text);
+        EXPECT_EQ(snapshot(g), snapshot(expected));
+    }
+}
+
+TEST_F(GridFileTest, RefusesAnythingWrongAndLeavesTheGridAsItWas)
+{
+    const QByteArray head = R"({"format":"quixa-grid","version":1,"columns":500,"rows":600,)";
+    auto withCells = [&](const char* cells) { return head + "\"cells\":" + cells + "}"; };
+
+    GridModel good(500, 600);
+    good.setCellText(1, 1, QStringLiteral("受注ファイル"));
+    good.setCellText(101, 3, QStringLiteral("受注番号"));
+    good.setCellText(600, 500, QStringLiteral("end"));
+    const QString goodFile = path(QStringLiteral("good.qxf"));
+    ASSERT_TRUE(good.saveToFile(goodFile));
+    const QByteArray goodBytes = readBytes(goodFile);
+
+    struct Case {
+        const char* name;
+        std::function<QString()> make; // creates the file and returns the path to load
+    };
+    auto file = [&](const QByteArray& bytes) {
+        return [this, bytes] {
+            const QString p = path(QStringLiteral("bad.qxf"));
+            writeBytes(p, bytes);
+            return p;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"no such file", [&] { return path(QStringLiteral("missing.qxf")); }},
+        {"a folder",
+         [&] {
+             QDir(m_dir.path()).mkdir(QStringLiteral("folder.qxf"));
+             return path(QStringLiteral("folder.qxf"));
+         }},
+        {"a pipe",
+         [&] {
+             const QString p = path(QStringLiteral("pipe.qxf"));
+             mkfifo(QFile::encodeName(p).constData(), 0600);
+             return p;
+         }},
+        {"a wildcard name, even where such a file exists",
+         [&] {
+             const QString p = path(QStringLiteral("*.qxf"));
+             writeBytes(p, goodBytes);
+             return p;
+         }},
+        {"a question mark in the name",
+         [&] {
+             const QString p = path(QStringLiteral("a?.qxf"));
+             writeBytes(p, goodBytes);
+             return p;
+         }},
+        {"an empty name", [] { return QString(); }},
+        {"an empty file", file("")},
+        {"not JSON", file("受注ファイル\t受注番号\n")},
+        {"truncated", file(goodBytes.left(goodBytes.size() / 2))},
+        {"truncated by one byte", file(goodBytes.left(goodBytes.size() - 3))},
+        {"trailing garbage", file(goodBytes + "x")},
+        {"invalid UTF-8", file(withCells("[[1,1,\"\xff\xfe\"]]"))},
+        {"a JSON array", file("[[1,1,\"a\"]]")},
+        {"no format", file(R"({"version":1,"columns":500,"rows":600,"cells":[]})")},
+        {"another format",
+         file(R"({"format":"quixa-layout","version":1,"columns":500,"rows":600,"cells":[]})")},
+        {"format not a string",
+         file(R"({"format":1,"version":1,"columns":500,"rows":600,"cells":[]})")},
+        {"a newer version",
+         file(R"({"format":"quixa-grid","version":2,"columns":500,"rows":600,"cells":[]})")},
+        {"version 0",
+         file(R"({"format":"quixa-grid","version":0,"columns":500,"rows":600,"cells":[]})")},
+        {"version as text",
+         file(R"({"format":"quixa-grid","version":"1","columns":500,"rows":600,"cells":[]})")},
+        {"no version", file(R"({"format":"quixa-grid","columns":500,"rows":600,"cells":[]})")},
+        {"no size", file(R"({"format":"quixa-grid","version":1,"cells":[]})")},
+        {"negative size",
+         file(R"({"format":"quixa-grid","version":1,"columns":-1,"rows":600,"cells":[]})")},
+        {"size as text",
+         file(R"({"format":"quixa-grid","version":1,"columns":"500","rows":600,"cells":[]})")},
+        {"no cells", file(head.left(head.size() - 1) + "}")},
+        {"cells not a list", file(withCells(R"({"1":"a"})"))},
+        {"a cell not a list", file(withCells(R"([[1,1,"a"],"b"])"))},
+        {"a cell of two values", file(withCells(R"([[1,1]])"))},
+        {"a cell of four values", file(withCells(R"([[1,1,"a","b"]])"))},
+        {"a text that is a number", file(withCells(R"([[1,1,5]])"))},
+        {"a text that is null", file(withCells(R"([[1,1,null]])"))},
+        {"a row as text", file(withCells(R"([["1",1,"a"]])"))},
+        {"a row of 1.5", file(withCells(R"([[1.5,1,"a"]])"))},
+        {"row 0", file(withCells(R"([[0,1,"a"]])"))},
+        {"column 0", file(withCells(R"([[1,0,"a"]])"))},
+        {"a negative row", file(withCells(R"([[-1,1,"a"]])"))},
+        {"row 601", file(withCells(R"([[601,1,"a"]])"))},
+        {"column 501", file(withCells(R"([[1,501,"a"]])"))},
+        {"a huge row", file(withCells(R"([[1e300,1,"a"]])"))},
+        {"outside the size the file gives",
+         file(R"({"format":"quixa-grid","version":1,"columns":7,"rows":600,"cells":[[1,8,"a"]]})")},
+        {"a good cell before a bad one", file(withCells(R"([[1,1,"a"],[2,2,"b"],[1,999,"c"]])"))},
+        {"the same cell twice", file(withCells(R"([[3,3,"a"],[1,1,"b"],[3,3,"a"]])"))},
+        {"the same cell twice, once empty", file(withCells(R"([[3,3,""],[3,3,"a"]])"))},
+        {"larger than 64 MB",
+         [&] {
+             const QString p = path(QStringLiteral("large.qxf"));
+             writeBytes(p, goodBytes);
+             QFile f(p);
+             f.resize(qint64(64) * 1024 * 1024 + 1); // sparse: costs no disk
+             return p;
+         }},
+    };
+    // One grid for every case: none may change it.
+    GridModel g(500, 600);
+    fillEverything(g);
+    const auto before = snapshot(g);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = c.make();
+        EXPECT_FALSE(g.loadFromFile(p));
+        EXPECT_TRUE(snapshot(g) == before);
+        QFile::remove(p);
+    }
+
+    // And a good file loads, so the failures above are the file's fault.
+    ASSERT_TRUE(g.loadFromFile(goodFile));
+    EXPECT_EQ(snapshot(g), snapshot(good));
+}
+
+TEST_F(GridFileTest, RefusesAnUnreadableFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions do not stop reading";
+    GridModel source(3, 2);
+    source.setCellText(1, 1, QStringLiteral("a"));
+    const QString file = path(QStringLiteral("locked.qxf"));
+    ASSERT_TRUE(source.saveToFile(file));
+    QFile::setPermissions(file, QFileDevice::Permissions());
+    GridModel g(3, 2);
+    g.setCellText(2, 2, QStringLiteral("kept"));
+    EXPECT_FALSE(g.loadFromFile(file));
+    EXPECT_EQ(g.cellText(2, 2), QStringLiteral("kept"));
+    EXPECT_EQ(g.cellText(1, 1), QString());
+}
+
+TEST_F(GridFileTest, FailedSavesCreateNothingAndKeepTheEarlierFile)
+{
+    GridModel earlier(3, 2);
+    earlier.setCellText(1, 1, QStringLiteral("earlier"));
+    GridModel later(3, 2);
+    later.setCellText(2, 3, QStringLiteral("later"));
+
+    // Names that must not be written: a cancelled dialog's wildcard preset, and the like.
+    for (const QString& name : {QStringLiteral("*.qxf"), QStringLiteral("a?.qxf"),
+                                QStringLiteral("*"), QStringLiteral("sub*/x.qxf")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(later.saveToFile(path(name), true));
+        EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_FALSE(later.saveToFile(QString(), true));
+    EXPECT_FALSE(later.saveToFile(path(QStringLiteral("no/such/folder.qxf")), true));
+    EXPECT_TRUE(entries().isEmpty());
+
+    // A folder in the way stays a folder.
+    QDir(m_dir.path()).mkdir(QStringLiteral("folder.qxf"));
+    EXPECT_FALSE(later.saveToFile(path(QStringLiteral("folder.qxf")), true));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.qxf"))).isDir());
+}
+
+// A save that fails half way (here: the file size limit stops the write) leaves the earlier file
+// byte for byte and no temporary file behind.
+TEST_F(GridFileTest, InterruptedSaveLeavesTheEarlierFileAsItWas)
+{
+    GridModel earlier(3, 2);
+    earlier.setCellText(1, 1, QStringLiteral("earlier"));
+    const QString file = path(QStringLiteral("layout.qxf"));
+    ASSERT_TRUE(earlier.saveToFile(file));
+    const QByteArray before = readBytes(file);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        GridModel big(500, 600);
+        for (int r = 1; r <= 600; ++r)
+            big.setCellText(r, 1, QString(40, QChar(0x53d7)));
+        _exit(big.saveToFile(file, true) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the save must report its failure";
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("layout.qxf")});
+}
+
+TEST_F(GridFileTest, SaveReplacesALongerEarlierFileWhole)
+{
+    GridModel big(3, 2);
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c)
+            big.setCellText(r, c, QString(100, QLatin1Char('x')));
+    const QString file = path(QStringLiteral("layout.qxf"));
+    ASSERT_TRUE(big.saveToFile(file));
+    GridModel small(3, 2);
+    small.setCellText(2, 2, QStringLiteral("y"));
+    ASSERT_TRUE(small.saveToFile(file));
+    GridModel back(3, 2);
+    fillEverything(back);
+    ASSERT_TRUE(back.loadFromFile(file));
+    EXPECT_EQ(snapshot(back), snapshot(small));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("layout.qxf")});
+}
+
+// Python's json module as an independent reader and writer of the format.
+class GridFilePython : public GridFileTest {
+protected:
+    QString runPython(const QString& script, const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(QX_TEST_PYTHON), QStringList{QStringLiteral("-c"), script} + args);
+        if (!p.waitForFinished(60000)) {
+            ADD_FAILURE() << "python did not finish";
+            return {};
+        }
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(GridFilePython, PythonReadsWhatWeWrite)
+{
+    GridModel g(7, 600);
+    const QStringList texts = awkwardTexts();
+    for (int i = 0; i < texts.size(); ++i)
+        g.setCellText(100 + i, 1 + i % 7, texts[i]);
+    const QString file = path(QStringLiteral("for-python.qxf"));
+    ASSERT_TRUE(g.saveToFile(file));
+    // Python prints each cell as row, column and the text's UTF-16 code units, so that nothing of
+    // the text (a lone surrogate included) is lost on the way back.
+    const QString out = runPython(QStringLiteral(R"(
+import json, sys
+with open(sys.argv[1], encoding='utf-8') as f:
+    d = json.load(f)
+assert d['format'] == 'quixa-grid' and d['version'] == 1
+assert (d['columns'], d['rows']) == (7, 600)
+for r, c, t in d['cells']:
+    b = t.encode('utf-16-le', 'surrogatepass')
+    print(r, c, ' '.join('%x' % int.from_bytes(b[i:i + 2], 'little') for i in range(0, len(b), 2)))
+)"),
+                                  {file});
+    QStringList expected;
+    for (int r = 1; r <= 600; ++r)
+        for (int c = 1; c <= 7; ++c) {
+            const QString t = g.cellText(r, c);
+            if (t.isEmpty())
+                continue;
+            QStringList codes;
+            for (QChar u : t)
+                codes << QString::number(u.unicode(), 16);
+            expected << QStringLiteral("%1 %2 %3").arg(r).arg(c).arg(codes.join(QLatin1Char(' ')));
+        }
+    EXPECT_EQ(out.trimmed().split(QLatin1Char('\n')), expected);
+}
+
+TEST_F(GridFilePython, WeReadWhatPythonWrites)
+{
+    const QString file = path(QStringLiteral("from-python.qxf"));
+    runPython(QStringLiteral(R"(
+import json, sys
+cells = [[1, 1, '受注ファイル'], [101, 3, ' 受注番号\t'], [600, 500, 'a\r\nb'], [1, 7, '𠮷']]
+for ascii in (False, True):
+    with open(sys.argv[1] + ('.ascii' if ascii else ''), 'w', encoding='utf-8') as f:
+        json.dump({'format': 'quixa-grid', 'version': 1, 'columns': 500, 'rows': 600,
+                   'cells': cells}, f, ensure_ascii=ascii, indent=1)
+)"),
+              {file});
+    for (const QString& p : {file, file + QStringLiteral(".ascii")}) {
+        SCOPED_TRACE(p.toStdString());
+        auto g = doc::makeStagingGrid();
+        fillEverything(*g);
+        ASSERT_TRUE(g->loadFromFile(p));
+        auto expected = doc::makeStagingGrid();
+        expected->setCellText(1, 1, QStringLiteral("受注ファイル"));
+        expected->setCellText(101, 3, QStringLiteral(" 受注番号\t"));
+        expected->setCellText(600, 500, QStringLiteral("a\r\nb"));
+        expected->setCellText(1, 7, QStringLiteral("𠮷"));
+        EXPECT_TRUE(snapshot(*g) == snapshot(*expected));
+    }
+}
+
+} // namespace
