@@ -1,0 +1,549 @@
+// The sheet model: cell storage, format edits with shared edges, merging, clearing, selection,
+// copy and paste, sizes.
+#include "Worksheet.h"
+
+#include "Address.h"
+#include "EngineErrors.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace wb {
+
+namespace {
+
+const CellValue EmptyValue;
+
+// Maps old format ids to edited ones during one edit, so each distinct format of a rectangle
+// is edited and interned once.
+class FormatEditCache {
+public:
+    FormatEditCache(FormatTable& table, const std::function<void(CellFormat&)>& edit)
+        : m_table(table), m_edit(edit)
+    {
+    }
+
+    int apply(int id)
+    {
+        if (id == m_lastFrom)
+            return m_lastTo;
+        int to;
+        const auto found = m_seen.find(id);
+        if (found != m_seen.end()) {
+            to = found->second;
+        } else {
+            CellFormat format = m_table.at(id);
+            m_edit(format);
+            to = m_table.intern(format);
+            m_seen.emplace(id, to);
+        }
+        m_lastFrom = id;
+        m_lastTo = to;
+        return to;
+    }
+
+private:
+    FormatTable& m_table;
+    const std::function<void(CellFormat&)>& m_edit;
+    std::unordered_map<int, int> m_seen;
+    int m_lastFrom = -1;
+    int m_lastTo = -1;
+};
+
+// side: 0 left, 1 top, 2 bottom, 3 right (the order of Worksheet::Side).
+template <typename F> auto& sideOf(F& format, int side)
+{
+    switch (side) {
+    case 0:
+        return format.left;
+    case 1:
+        return format.top;
+    case 2:
+        return format.bottom;
+    default:
+        return format.right;
+    }
+}
+
+} // namespace
+
+Worksheet::Worksheet(QString name) : m_name(std::move(name)) {}
+
+const wb::Font& Worksheet::standardFont() const
+{
+    static const wb::Font font;
+    return font;
+}
+
+void Worksheet::checkOpen() const
+{
+    if (m_closed)
+        throw errors::applicationClosed();
+}
+
+const Worksheet::RowData* Worksheet::rowData(int row) const
+{
+    if (row < 1 || static_cast<size_t>(row) > m_rows.size())
+        return nullptr;
+    return &m_rows[static_cast<size_t>(row - 1)];
+}
+
+Worksheet::RowData& Worksheet::touchRow(int row)
+{
+    if (m_rows.size() < static_cast<size_t>(row))
+        m_rows.resize(static_cast<size_t>(row));
+    return m_rows[static_cast<size_t>(row - 1)];
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+const CellValue& Worksheet::cellValue(int row, int column) const
+{
+    const RowData* data = rowData(row);
+    if (!data)
+        return EmptyValue;
+    const auto found = data->values.find(column);
+    return found == data->values.end() ? EmptyValue : found->second;
+}
+
+int Worksheet::formatId(int row, int column) const
+{
+    const RowData* data = rowData(row);
+    if (!data || column < 1 || static_cast<size_t>(column) > data->formats.size())
+        return 0;
+    return data->formats[static_cast<size_t>(column - 1)];
+}
+
+std::optional<CellRect> Worksheet::mergeAreaAt(int row, int column) const
+{
+    return m_merges.areaAt(row, column);
+}
+
+double Worksheet::columnWidth(int column) const
+{
+    const auto found = m_columnWidths.find(column);
+    return found == m_columnWidths.end() ? m_defaultColumnWidth : found->second;
+}
+
+double Worksheet::rowHeight(int row) const
+{
+    const auto found = m_rowHeights.find(row);
+    return found == m_rowHeights.end() ? m_defaultRowHeight : found->second;
+}
+
+void Worksheet::forEachCell(const CellVisitor& visit) const
+{
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const RowData& data = m_rows[r];
+        const int row = static_cast<int>(r) + 1;
+        auto value = data.values.begin();
+        const int formatted = static_cast<int>(data.formats.size());
+        for (int c = 1; c <= formatted; ++c) {
+            const int id = data.formats[static_cast<size_t>(c - 1)];
+            if (value != data.values.end() && value->first == c) {
+                visit(row, c, value->second, id);
+                ++value;
+            } else if (id != 0) {
+                visit(row, c, EmptyValue, id);
+            }
+        }
+        for (; value != data.values.end(); ++value)
+            visit(row, value->first, value->second, 0);
+    }
+}
+
+CellRect Worksheet::usedRect() const
+{
+    bool any = false;
+    CellRect used{1, 1, 1, 1};
+    auto add = [&](const CellRect& r) {
+        used = any ? unite(used, r) : r;
+        any = true;
+    };
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const RowData& data = m_rows[r];
+        const int row = static_cast<int>(r) + 1;
+        int first = 0;
+        int last = 0;
+        for (size_t c = 0; c < data.formats.size(); ++c) {
+            if (data.formats[c] != 0) {
+                if (first == 0)
+                    first = static_cast<int>(c) + 1;
+                last = static_cast<int>(c) + 1;
+            }
+        }
+        if (!data.values.empty()) {
+            first = first == 0 ? data.values.begin()->first
+                               : std::min(first, data.values.begin()->first);
+            last = std::max(last, data.values.rbegin()->first);
+        }
+        if (first != 0)
+            add({row, first, row, last});
+    }
+    for (const CellRect& area : m_merges.areas())
+        add(area);
+    return used;
+}
+
+// --- object model ---------------------------------------------------------------------------
+
+wb::Range Worksheet::Cells()
+{
+    checkOpen();
+    return wb::Range(*this, WholeSheet);
+}
+
+wb::Range Worksheet::Cells(int row, int column)
+{
+    checkOpen();
+    return wb::Range(*this, {row, column, row, column});
+}
+
+wb::Range Worksheet::Range(const QString& a1)
+{
+    checkOpen();
+    return wb::Range(*this, parseA1(a1));
+}
+
+wb::Range Worksheet::Range(const QString& cell1, const QString& cell2)
+{
+    checkOpen();
+    const CellRect first = parseA1(cell1);
+    const CellRect second = parseA1(cell2);
+    return wb::Range(*this, unite(first, second));
+}
+
+wb::Range Worksheet::Range(const wb::Range& cell1, const wb::Range& cell2)
+{
+    checkOpen();
+    return wb::Range(*this, unite(cell1.rect(), cell2.rect()));
+}
+
+SheetPageSetup Worksheet::PageSetup()
+{
+    checkOpen();
+    return SheetPageSetup(*this);
+}
+
+// --- format edits ---------------------------------------------------------------------------
+
+void Worksheet::editFormats(const CellRect& rect, const FormatEditFn& edit)
+{
+    FormatEditCache cache(m_formats, edit);
+    const bool touchesEmpty = cache.apply(0) != 0;
+    if (touchesEmpty && rect == WholeSheet)
+        throw errors::wholeSheetFormat();
+    if (touchesEmpty) {
+        for (int r = rect.top; r <= rect.bottom; ++r) {
+            RowData& data = touchRow(r);
+            if (data.formats.size() < static_cast<size_t>(rect.right))
+                data.formats.resize(static_cast<size_t>(rect.right), 0);
+            for (int c = rect.left; c <= rect.right; ++c) {
+                int& id = data.formats[static_cast<size_t>(c - 1)];
+                id = cache.apply(id);
+            }
+        }
+        return;
+    }
+    const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
+    for (int r = rect.top; r <= lastRow; ++r) {
+        RowData& data = m_rows[static_cast<size_t>(r - 1)];
+        const int lastColumn = std::min(rect.right, static_cast<int>(data.formats.size()));
+        for (int c = rect.left; c <= lastColumn; ++c) {
+            int& id = data.formats[static_cast<size_t>(c - 1)];
+            if (id != 0)
+                id = cache.apply(id);
+        }
+    }
+}
+
+void Worksheet::editSide(const CellRect& rect, Side side, const BorderEditFn& edit)
+{
+    if (rect.top > rect.bottom || rect.left > rect.right)
+        return;
+    const int s = static_cast<int>(side);
+    editFormats(rect, [&](CellFormat& f) { edit(sideOf(f, s)); });
+}
+
+void Worksheet::editBorders(const CellRect& rect, int index, const BorderEditFn& edit)
+{
+    const CellRect& r = rect;
+    switch (index) {
+    case xlDiagonalDown:
+        editFormats(r, [&](CellFormat& f) { edit(f.diagonalDown); });
+        break;
+    case xlDiagonalUp:
+        editFormats(r, [&](CellFormat& f) { edit(f.diagonalUp); });
+        break;
+    case xlEdgeLeft:
+        editSide({r.top, r.left, r.bottom, r.left}, Side::Left, edit);
+        editSide({r.top, r.left - 1, r.bottom, r.left - 1}, Side::Right, edit);
+        break;
+    case xlEdgeTop:
+        editSide({r.top, r.left, r.top, r.right}, Side::Top, edit);
+        editSide({r.top - 1, r.left, r.top - 1, r.right}, Side::Bottom, edit);
+        break;
+    case xlEdgeBottom:
+        editSide({r.bottom, r.left, r.bottom, r.right}, Side::Bottom, edit);
+        if (r.bottom < MaxRows)
+            editSide({r.bottom + 1, r.left, r.bottom + 1, r.right}, Side::Top, edit);
+        break;
+    case xlEdgeRight:
+        editSide({r.top, r.right, r.bottom, r.right}, Side::Right, edit);
+        if (r.right < MaxColumns)
+            editSide({r.top, r.right + 1, r.bottom, r.right + 1}, Side::Left, edit);
+        break;
+    case xlInsideVertical:
+        editSide({r.top, r.left, r.bottom, r.right - 1}, Side::Right, edit);
+        editSide({r.top, r.left + 1, r.bottom, r.right}, Side::Left, edit);
+        break;
+    case xlInsideHorizontal:
+        editSide({r.top, r.left, r.bottom - 1, r.right}, Side::Bottom, edit);
+        editSide({r.top + 1, r.left, r.bottom, r.right}, Side::Top, edit);
+        break;
+    default:
+        break; // the index was checked by RangeBorder
+    }
+}
+
+void Worksheet::setCellEdge(int row, int column, Side side, const Border& border)
+{
+    if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
+        return;
+    const int s = static_cast<int>(side);
+    const int id = formatId(row, column);
+    if (sideOf(m_formats.at(id), s) == border)
+        return;
+    CellFormat format = m_formats.at(id);
+    sideOf(format, s) = border;
+    const int edited = m_formats.intern(format);
+    RowData& data = touchRow(row);
+    if (data.formats.size() < static_cast<size_t>(column))
+        data.formats.resize(static_cast<size_t>(column), 0);
+    data.formats[static_cast<size_t>(column - 1)] = edited;
+}
+
+// --- values and merging ---------------------------------------------------------------------
+
+void Worksheet::writeValue(const CellRect& rect, const CellValue& value)
+{
+    if (value.isEmpty()) {
+        // Emptying any cell of a merged area empties the area, whose value is in its top-left.
+        eraseValues(rect, false);
+        for (int id : m_merges.intersecting(rect)) {
+            const CellRect& area = m_merges.area(id);
+            eraseValues({area.top, area.left, area.top, area.left}, false);
+        }
+        return;
+    }
+    if (rect == WholeSheet)
+        throw errors::wholeSheetFormat();
+    for (int r = rect.top; r <= rect.bottom; ++r) {
+        for (int c = rect.left; c <= rect.right; ++c) {
+            CellRef target{r, c};
+            if (const auto area = m_merges.areaAt(r, c))
+                target = {area->top, area->left};
+            touchRow(target.row).values[target.column] = value;
+        }
+    }
+}
+
+void Worksheet::eraseValues(const CellRect& rect, bool keepTopLeft)
+{
+    const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
+    for (int r = rect.top; r <= lastRow; ++r) {
+        auto& values = m_rows[static_cast<size_t>(r - 1)].values;
+        for (auto it = values.lower_bound(rect.left);
+             it != values.end() && it->first <= rect.right;) {
+            if (keepTopLeft && r == rect.top && it->first == rect.left)
+                ++it;
+            else
+                it = values.erase(it);
+        }
+    }
+}
+
+void Worksheet::merge(const CellRect& rect)
+{
+    const CellRect area = m_merges.widen(rect);
+    for (int id : m_merges.intersecting(area))
+        m_merges.remove(id);
+    if (area.rows() == 1 && area.columns() == 1)
+        return;
+    eraseValues(area, true);
+    m_merges.add(area);
+}
+
+void Worksheet::unmerge(const CellRect& rect)
+{
+    for (int id : m_merges.intersecting(rect))
+        m_merges.remove(id);
+}
+
+void Worksheet::clear(const CellRect& rect)
+{
+    if (rect == WholeSheet) {
+        m_rows.clear();
+        m_merges.clear();
+        return;
+    }
+    unmerge(rect);
+    eraseValues(rect, false);
+    const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
+    for (int r = rect.top; r <= lastRow; ++r) {
+        auto& formats = m_rows[static_cast<size_t>(r - 1)].formats;
+        const int lastColumn = std::min(rect.right, static_cast<int>(formats.size()));
+        for (int c = rect.left; c <= lastColumn; ++c)
+            formats[static_cast<size_t>(c - 1)] = 0;
+    }
+    // The rectangle's outline goes with it: the neighbours' edges facing it are the same lines.
+    const auto none = [](Border& b) { b = Border{}; };
+    editSide({rect.top, rect.left - 1, rect.bottom, rect.left - 1}, Side::Right, none);
+    if (rect.right < MaxColumns)
+        editSide({rect.top, rect.right + 1, rect.bottom, rect.right + 1}, Side::Left, none);
+    editSide({rect.top - 1, rect.left, rect.top - 1, rect.right}, Side::Bottom, none);
+    if (rect.bottom < MaxRows)
+        editSide({rect.bottom + 1, rect.left, rect.bottom + 1, rect.right}, Side::Top, none);
+}
+
+// --- selection, clipboard -------------------------------------------------------------------
+
+void Worksheet::select(const CellRect& rect)
+{
+    m_selection = rect == WholeSheet ? rect : m_merges.widen(rect);
+    m_active = {m_selection.top, m_selection.left};
+}
+
+void Worksheet::copy(const CellRect& rect)
+{
+    Clip clip;
+    clip.rows = rect.rows();
+    clip.columns = rect.columns();
+    const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
+    clip.formats.resize(static_cast<size_t>(std::max(0, lastRow - rect.top + 1)));
+    for (int r = rect.top; r <= lastRow; ++r) {
+        const RowData& data = m_rows[static_cast<size_t>(r - 1)];
+        const int lastColumn = std::min(rect.right, static_cast<int>(data.formats.size()));
+        auto& formats = clip.formats[static_cast<size_t>(r - rect.top)];
+        for (int c = rect.left; c <= lastColumn; ++c) {
+            const int id = data.formats[static_cast<size_t>(c - 1)];
+            if (id != 0) {
+                formats.resize(static_cast<size_t>(c - rect.left + 1), 0);
+                formats.back() = id;
+            }
+        }
+        for (auto it = data.values.lower_bound(rect.left);
+             it != data.values.end() && it->first <= rect.right; ++it)
+            clip.values.push_back({{r - rect.top, it->first - rect.left}, it->second});
+    }
+    // Merged areas reaching out of the rectangle are copied as far as they lie in it.
+    for (int id : m_merges.intersecting(rect)) {
+        const CellRect& a = m_merges.area(id);
+        const CellRect part{
+            std::max(a.top, rect.top) - rect.top, std::max(a.left, rect.left) - rect.left,
+            std::min(a.bottom, rect.bottom) - rect.top, std::min(a.right, rect.right) - rect.left};
+        if (part.rows() > 1 || part.columns() > 1)
+            clip.merges.push_back(part);
+    }
+    m_clip = std::move(clip);
+}
+
+void Worksheet::Paste()
+{
+    checkOpen();
+    if (!m_clip)
+        throw errors::nothingCopied();
+    const Clip& clip = *m_clip;
+    const CellRect sel = m_selection;
+    CellRect dest;
+    if (sel.rows() == clip.rows && sel.columns() == clip.columns) {
+        dest = sel;
+    } else if (sel.rows() == 1 && sel.columns() == 1) {
+        if (sel.top + clip.rows - 1 > MaxRows || sel.left + clip.columns - 1 > MaxColumns)
+            throw errors::pasteOutsideSheet();
+        dest = {sel.top, sel.left, sel.top + clip.rows - 1, sel.left + clip.columns - 1};
+    } else {
+        throw errors::pasteShape(QStringLiteral("%1 行 × %2 列").arg(clip.rows).arg(clip.columns),
+                                 rectAddress(sel));
+    }
+    const std::vector<int> replaced = m_merges.intersecting(dest);
+    for (int id : replaced) {
+        if (!holds(dest, m_merges.area(id)))
+            throw errors::partOfMergedArea(rectAddress(m_merges.area(id)));
+    }
+
+    for (int id : replaced)
+        m_merges.remove(id);
+    eraseValues(dest, false);
+    for (int i = 0; i < clip.rows; ++i) {
+        const int r = dest.top + i;
+        const std::vector<int>* source = static_cast<size_t>(i) < clip.formats.size()
+                                             ? &clip.formats[static_cast<size_t>(i)]
+                                             : nullptr;
+        if (source && !source->empty()) {
+            auto& formats = touchRow(r).formats;
+            if (formats.size() < static_cast<size_t>(dest.right))
+                formats.resize(static_cast<size_t>(dest.right), 0);
+            auto out = formats.begin() + (dest.left - 1);
+            std::copy(source->begin(), source->end(), out);
+            std::fill(out + static_cast<ptrdiff_t>(source->size()), formats.begin() + dest.right,
+                      0);
+        } else if (const RowData* data = rowData(r)) {
+            auto& formats = m_rows[static_cast<size_t>(r - 1)].formats;
+            const int lastColumn = std::min(dest.right, static_cast<int>(data->formats.size()));
+            for (int c = dest.left; c <= lastColumn; ++c)
+                formats[static_cast<size_t>(c - 1)] = 0;
+        }
+    }
+    for (const auto& [at, value] : clip.values)
+        touchRow(dest.top + at.row).values[dest.left + at.column] = value;
+    for (const CellRect& part : clip.merges) {
+        m_merges.add({dest.top + part.top, dest.left + part.left, dest.top + part.bottom,
+                      dest.left + part.right});
+    }
+    // The pasted cells' outer edges are also their neighbours' edges.
+    for (int r = dest.top; r <= dest.bottom; ++r) {
+        setCellEdge(r, dest.left - 1, Side::Right, cellFormat(r, dest.left).left);
+        setCellEdge(r, dest.right + 1, Side::Left, cellFormat(r, dest.right).right);
+    }
+    for (int c = dest.left; c <= dest.right; ++c) {
+        setCellEdge(dest.top - 1, c, Side::Bottom, cellFormat(dest.top, c).top);
+        setCellEdge(dest.bottom + 1, c, Side::Top, cellFormat(dest.bottom, c).bottom);
+    }
+    m_selection = dest;
+    m_active = {dest.top, dest.left};
+}
+
+// --- sizes ----------------------------------------------------------------------------------
+
+void Worksheet::setColumnWidth(const CellRect& rect, double width)
+{
+    if (rect == WholeSheet) {
+        m_defaultColumnWidth = width;
+        m_columnWidths.clear();
+        return;
+    }
+    for (int c = rect.left; c <= rect.right; ++c) {
+        if (width == m_defaultColumnWidth)
+            m_columnWidths.erase(c);
+        else
+            m_columnWidths[c] = width;
+    }
+}
+
+void Worksheet::setRowHeight(const CellRect& rect, double height)
+{
+    if (rect == WholeSheet) {
+        m_defaultRowHeight = height;
+        m_rowHeights.clear();
+        return;
+    }
+    for (int r = rect.top; r <= rect.bottom; ++r) {
+        if (height == m_defaultRowHeight)
+            m_rowHeights.erase(r);
+        else
+            m_rowHeights[r] = height;
+    }
+}
+
+} // namespace wb

@@ -1,0 +1,159 @@
+// A plain-text picture of part of a sheet, for tests and for diagnosis.
+//
+//   B2:D3                         the rectangle
+//   values                        one line per cell value: A1 address, then text or number
+//     B2 "ファイル名"
+//   merged                        merged areas that meet the rectangle
+//     B3:D3
+//   fills                         runs of filled cells in a row, with colour index
+//     B3:D3 6
+//   lines                         '-' '|' thin lines, '=' '!' any other line, '+' corners;
+//     +-----+                     a cell is '.', '#' filled, '\' '/' 'X' diagonals
+//     |. . .|
+//     +-+-+-+
+#include "Address.h"
+#include "Worksheet.h"
+
+namespace wb {
+
+namespace {
+
+QString valueText(const CellValue& value)
+{
+    switch (value.kind) {
+    case CellValue::Kind::Empty:
+        return QStringLiteral("(empty)");
+    case CellValue::Kind::Number:
+        return QString::number(value.number, 'g', 15);
+    case CellValue::Kind::Text:
+        return u'"' + value.text + u'"';
+    case CellValue::Kind::Boolean:
+        return value.number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellValue::Kind::Formula:
+        return value.formula;
+    }
+    return {};
+}
+
+bool isPlain(const Border& b)
+{
+    return b.lineStyle == xlContinuous && b.weight == xlThin && b.colorIndex == xlAutomatic;
+}
+
+QChar horizontal(const Border& b)
+{
+    return !b.visible() ? u' ' : isPlain(b) ? u'-' : u'=';
+}
+
+QChar vertical(const Border& b)
+{
+    return !b.visible() ? u' ' : isPlain(b) ? u'|' : u'!';
+}
+
+} // namespace
+
+QString Worksheet::dump(const QString& a1) const
+{
+    return dump(parseA1(a1));
+}
+
+QString Worksheet::dump(const CellRect& rect) const
+{
+    QString out = rectAddress(rect) + u'\n';
+
+    QString values;
+    for (int r = rect.top; r <= std::min(rect.bottom, static_cast<int>(m_rows.size())); ++r) {
+        const auto& cells = m_rows[static_cast<size_t>(r - 1)].values;
+        for (auto it = cells.lower_bound(rect.left); it != cells.end() && it->first <= rect.right;
+             ++it)
+            values +=
+                QStringLiteral("  %1 %2\n").arg(cellAddress(r, it->first), valueText(it->second));
+    }
+    if (!values.isEmpty())
+        out += QStringLiteral("values\n") + values;
+
+    std::vector<CellRect> areas;
+    for (int id : m_merges.intersecting(rect))
+        areas.push_back(m_merges.area(id));
+    std::sort(areas.begin(), areas.end(), [](const CellRect& a, const CellRect& b) {
+        return std::tie(a.top, a.left) < std::tie(b.top, b.left);
+    });
+    if (!areas.empty()) {
+        out += QStringLiteral("merged\n");
+        for (const CellRect& a : areas)
+            out += QStringLiteral("  ") + rectAddress(a) + u'\n';
+    }
+
+    QString fills;
+    for (int r = rect.top; r <= rect.bottom; ++r) {
+        int c = rect.left;
+        while (c <= rect.right) {
+            const Interior fill = cellFormat(r, c).interior;
+            if (fill.pattern == xlNone) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < rect.right && cellFormat(r, end + 1).interior == fill)
+                ++end;
+            fills +=
+                QStringLiteral("  %1 %2\n").arg(rectAddress({r, c, r, end})).arg(fill.colorIndex);
+            c = end + 1;
+        }
+    }
+    if (!fills.isEmpty())
+        out += QStringLiteral("fills\n") + fills;
+
+    out += QStringLiteral("lines\n");
+    const int rows = rect.rows();
+    const int columns = rect.columns();
+    // Line i runs above row i of the rectangle (i == rows: below the last row); edge j lies
+    // left of column j (j == columns: right of the last column).
+    auto hSegment = [&](int i, int j) -> Border {
+        return i < rows ? cellFormat(rect.top + i, rect.left + j).top
+                        : cellFormat(rect.bottom, rect.left + j).bottom;
+    };
+    auto vSegment = [&](int i, int j) -> Border {
+        return j < columns ? cellFormat(rect.top + i, rect.left + j).left
+                           : cellFormat(rect.top + i, rect.right).right;
+    };
+    auto corner = [&](int i, int j) {
+        const bool on =
+            (j > 0 && hSegment(i, j - 1).visible()) || (j < columns && hSegment(i, j).visible()) ||
+            (i > 0 && vSegment(i - 1, j).visible()) || (i < rows && vSegment(i, j).visible());
+        return on ? u'+' : u' ';
+    };
+    for (int i = 0; i <= rows; ++i) {
+        QString line = QStringLiteral("  ");
+        for (int j = 0; j < columns; ++j) {
+            line += corner(i, j);
+            line += horizontal(hSegment(i, j));
+        }
+        line += corner(i, columns);
+        out += line + u'\n';
+        if (i == rows)
+            break;
+        line = QStringLiteral("  ");
+        for (int j = 0; j < columns; ++j) {
+            const CellFormat& f = cellFormat(rect.top + i, rect.left + j);
+            line += vertical(f.left);
+            const bool down = f.diagonalDown.visible();
+            const bool up = f.diagonalUp.visible();
+            QChar glyph = u'.';
+            if (down && up)
+                glyph = u'X';
+            else if (down)
+                glyph = u'\\';
+            else if (up)
+                glyph = u'/';
+            else if (f.interior.pattern != xlNone)
+                glyph = u'#';
+            line += glyph;
+        }
+        line += vertical(vSegment(i, columns));
+        out += line + u'\n';
+    }
+    return out;
+}
+
+} // namespace wb
