@@ -1,0 +1,58 @@
+// The common file dialog over QFileDialog: the filter list becomes Qt name filters, the file name
+// preset goes into the name box, and the chosen path and filter entry come back.
+#include "QtCommonDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace dialogs {
+
+QtCommonDialog::QtCommonDialog(QWidget* parent) : m_parent(parent) {}
+
+std::optional<CommonDialog::Choice> QtCommonDialog::run(Mode mode)
+{
+    const bool open = mode == Mode::Open;
+    QFileDialog dialog(m_parent.data());
+    dialog.setObjectName(QStringLiteral("CommonDialog"));
+    QString title = dialogTitle();
+    if (title.isEmpty())
+        title = open ? QStringLiteral("開く") : QStringLiteral("名前を付けて保存");
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Without "file must exist" an open dialog accepts any name; the caller finds out whether it
+    // can be read.
+    dialog.setFileMode(open && (flags() & FlagFileMustExist) ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(flags() & FlagOverwritePrompt));
+
+    const QStringList filters = qtNameFilters(filter());
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(filterIndex(), 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters.at(index - 1));
+    }
+
+    // A preset with a folder opens the dialog in that folder; a bare name or pattern opens it
+    // where the last file was chosen.
+    const QString preset = QDir::fromNativeSeparators(fileName());
+    const qsizetype slash = preset.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        dialog.setDirectory(slash == 0 ? QStringLiteral("/") : preset.left(slash));
+    else if (!m_lastFolder.isEmpty())
+        dialog.setDirectory(m_lastFolder);
+    dialog.selectFile(preset.mid(slash + 1));
+
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    m_lastFolder = QFileInfo(files.first()).absolutePath();
+    const int chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return Choice{QDir::toNativeSeparators(files.first()), chosenFilter};
+}
+
+} // namespace dialogs

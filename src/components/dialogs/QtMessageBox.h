@@ -1,0 +1,20 @@
+// The message box service shown through QMessageBox.
+#pragma once
+
+#include "MessageBox.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace dialogs {
+
+class QtMessageBox : public MessageBox {
+public:
+    explicit QtMessageBox(QWidget* parent = nullptr);
+    Answer show(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace dialogs

@@ -1,0 +1,54 @@
+// The scripted common file dialog used by tests.
+#include "ScriptedCommonDialog.h"
+
+#include "QxError.h"
+
+namespace dialogs {
+
+void ScriptedCommonDialog::answerFile(const QString& path, int filterIndex)
+{
+    m_answers.push_back({Answer::File, path, filterIndex});
+}
+
+void ScriptedCommonDialog::answerCancel()
+{
+    m_answers.push_back({Answer::Cancel, {}, 0});
+}
+
+void ScriptedCommonDialog::answerError(const QString& description)
+{
+    m_answers.push_back({Answer::Error, description, 0});
+}
+
+void ScriptedCommonDialog::clearRecord()
+{
+    m_shown.clear();
+    m_calls.clear();
+}
+
+std::optional<CommonDialog::Choice> ScriptedCommonDialog::run(Mode mode)
+{
+    m_shown.push_back(
+        {mode, fileName(), filter(), filterIndex(), flags(), cancelError(), dialogTitle()});
+    m_calls.append(mode == Mode::Open ? QStringLiteral("showOpen") : QStringLiteral("showSave"));
+    if (m_answers.empty())
+        return std::nullopt;
+    const Answer answer = m_answers.front();
+    m_answers.pop_front();
+    switch (answer.kind) {
+    case Answer::File:
+        return Choice{answer.text, answer.filterIndex};
+    case Answer::Error:
+        throw qx::Error(answer.text);
+    case Answer::Cancel:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ScriptedCommonDialog::settingMade(const QString& name, const QString& value)
+{
+    m_calls.append(name + QLatin1Char('=') + value);
+}
+
+} // namespace dialogs

@@ -1,0 +1,52 @@
+// A common file dialog that answers from a script, for tests: each show takes the next scripted
+// answer (a file, a cancel or an error) and records the settings it was shown with.
+#pragma once
+
+#include "CommonDialog.h"
+
+#include <deque>
+#include <vector>
+
+namespace dialogs {
+
+class ScriptedCommonDialog : public CommonDialog {
+public:
+    struct Shown {
+        Mode mode;
+        QString fileName;
+        QString filter;
+        int filterIndex;
+        unsigned flags;
+        bool cancelError;
+        QString dialogTitle;
+    };
+
+    // The next show closes with this file (and, if not 0, this filter entry chosen).
+    void answerFile(const QString& path, int filterIndex = 0);
+    // The next show is cancelled. A show with no answer left is cancelled as well.
+    void answerCancel();
+    // The next show fails: it throws qx::Error(description) while the dialog is up.
+    void answerError(const QString& description);
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    // Every setting and show in order, as "name=value", "showOpen" or "showSave".
+    const QStringList& calls() const { return m_calls; }
+    int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
+    void clearRecord();
+
+protected:
+    std::optional<Choice> run(Mode mode) override;
+    void settingMade(const QString& name, const QString& value) override;
+
+private:
+    struct Answer {
+        enum Kind { File, Cancel, Error } kind;
+        QString text;
+        int filterIndex = 0;
+    };
+    std::deque<Answer> m_answers;
+    std::vector<Shown> m_shown;
+    QStringList m_calls;
+};
+
+} // namespace dialogs

@@ -1,0 +1,201 @@
+// The common file dialog's settings and cancel rule, filter lists, and the scripted stand-ins
+// that other tests answer dialogs and message boxes with.
+#include "CommonDialog.h"
+#include "QxError.h"
+#include "ScriptedCommonDialog.h"
+#include "ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+using dialogs::CommonDialog;
+using dialogs::FilterEntry;
+using dialogs::MessageBox;
+using dialogs::ScriptedCommonDialog;
+using dialogs::ScriptedMessageBox;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE
+
+namespace dialogs {
+inline void PrintTo(const FilterEntry& e, std::ostream* os)
+{
+    *os << e.text.toStdString() << " -> " << e.patterns.join(QLatin1Char(' ')).toStdString();
+}
+} // namespace dialogs
+
+TEST(FilterList, SplitsIntoEntriesAndQtNameFilters)
+{
+    struct Case {
+        const char* name;
+        QString filter;
+        QList<FilterEntry> entries;
+        QStringList qt;
+    };
+    const std::vector<Case> cases = {
+        {"text that carries its pattern",
+         QStringLiteral("QXﾌｧｲﾙ (*.qxf)|*.qxf"),
+         {{QStringLiteral("QXﾌｧｲﾙ (*.qxf)"), {QStringLiteral("*.qxf")}}},
+         {QStringLiteral("QXﾌｧｲﾙ (*.qxf)")}},
+        {"the same without a blank",
+         QStringLiteral("QXﾌｧｲﾙ(*.qxf)|*.qxf"),
+         {{QStringLiteral("QXﾌｧｲﾙ(*.qxf)"), {QStringLiteral("*.qxf")}}},
+         {QStringLiteral("QXﾌｧｲﾙ(*.qxf)")}},
+        {"text without its pattern, several entries",
+         QStringLiteral("Layouts|*.qxf|All files|*.*"),
+         {{QStringLiteral("Layouts"), {QStringLiteral("*.qxf")}},
+          {QStringLiteral("All files"), {QStringLiteral("*.*")}}},
+         {QStringLiteral("Layouts (*.qxf)"), QStringLiteral("All files (*.*)")}},
+        {"several patterns in one entry",
+         QStringLiteral("Sheets|*.xls;*.xlsx"),
+         {{QStringLiteral("Sheets"), {QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}}},
+         {QStringLiteral("Sheets (*.xls *.xlsx)")}},
+        {"text whose parentheses name other patterns",
+         QStringLiteral("Old (*.bak)|*.qxf"),
+         {{QStringLiteral("Old (*.bak)"), {QStringLiteral("*.qxf")}}},
+         {QStringLiteral("Old (*.bak) (*.qxf)")}},
+        {"an unpaired text is ignored",
+         QStringLiteral("Layouts|*.qxf|Dangling"),
+         {{QStringLiteral("Layouts"), {QStringLiteral("*.qxf")}}},
+         {QStringLiteral("Layouts (*.qxf)")}},
+        {"an empty pattern means every file",
+         QStringLiteral("Anything|"),
+         {{QStringLiteral("Anything"), {}}},
+         {QStringLiteral("Anything (*)")}},
+        {"no filter", QString(), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dialogs::parseFilterList(c.filter), c.entries);
+        EXPECT_EQ(dialogs::qtNameFilters(c.filter), c.qt);
+    }
+}
+
+TEST(CommonDialog, ChosenFileAndFilterComeBackAndACancelKeepsTheName)
+{
+    ScriptedCommonDialog d;
+    d.answerFile(QStringLiteral("/tmp/a/layout"), 2);
+    d.answerCancel();
+    d.answerFile(QStringLiteral("/tmp/b.qxf"));
+
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.setFilter(QStringLiteral("A|*.a|B|*.b"));
+    d.setFilterIndex(1);
+    d.showSave();
+    EXPECT_EQ(d.fileName(), QStringLiteral("/tmp/a/layout")); // as chosen, no extension added
+    EXPECT_EQ(d.filterIndex(), 2);
+
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.showOpen();
+    EXPECT_EQ(d.fileName(), QStringLiteral("*.qxf"));
+    EXPECT_EQ(d.filterIndex(), 2);
+
+    d.showOpen(); // the name is not preset again: the dialog still holds the cancelled preset
+    EXPECT_EQ(d.shown().back().fileName, QStringLiteral("*.qxf"));
+    EXPECT_EQ(d.fileName(), QStringLiteral("/tmp/b.qxf"));
+    EXPECT_EQ(d.filterIndex(), 2) << "an answer without a filter entry keeps the index";
+
+    d.showOpen(); // nothing scripted: cancelled
+    EXPECT_EQ(d.fileName(), QStringLiteral("/tmp/b.qxf"));
+    EXPECT_EQ(d.pendingAnswers(), 0);
+    EXPECT_EQ(d.shown().size(), 4u);
+}
+
+TEST(CommonDialog, CancelRaisesAnErrorOnlyWhenAskedTo)
+{
+    ScriptedCommonDialog d;
+    d.setFileName(QStringLiteral("*.xls"));
+    d.answerCancel();
+    EXPECT_NO_THROW(d.showSave());
+
+    d.setCancelError(true);
+    d.answerCancel();
+    try {
+        d.showSave();
+        ADD_FAILURE() << "a cancel with cancelError on must throw";
+    } catch (const qx::Error& e) {
+        EXPECT_EQ(e.description(), dialogs::cancelErrorDescription());
+    }
+    EXPECT_EQ(d.fileName(), QStringLiteral("*.xls"));
+
+    d.answerFile(QStringLiteral("/tmp/out.xls"));
+    EXPECT_NO_THROW(d.showSave());
+    EXPECT_EQ(d.fileName(), QStringLiteral("/tmp/out.xls"));
+}
+
+TEST(CommonDialog, SettingsStayFromOneShowToTheNextAndAreRecordedInOrder)
+{
+    ScriptedCommonDialog d;
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.setFilter(QStringLiteral("QXﾌｧｲﾙ (*.qxf)|*.qxf"));
+    d.setFilterIndex(1);
+    d.setFlags(0x80004);
+    d.showOpen();
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.setFilter(QStringLiteral("QXﾌｧｲﾙ(*.qxf)|*.qxf"));
+    d.setFilterIndex(1);
+    d.showSave();
+
+    EXPECT_EQ(d.calls(), (QStringList{
+                             QStringLiteral("fileName=*.qxf"),
+                             QStringLiteral("filter=QXﾌｧｲﾙ (*.qxf)|*.qxf"),
+                             QStringLiteral("filterIndex=1"),
+                             QStringLiteral("flags=0x80004"),
+                             QStringLiteral("showOpen"),
+                             QStringLiteral("fileName=*.qxf"),
+                             QStringLiteral("filter=QXﾌｧｲﾙ(*.qxf)|*.qxf"),
+                             QStringLiteral("filterIndex=1"),
+                             QStringLiteral("showSave"),
+                         }));
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[1].mode, CommonDialog::Mode::Save);
+    EXPECT_EQ(d.shown()[1].flags, 0x80004u) << "flags set for the open stay for the save";
+    EXPECT_FALSE(d.shown()[1].cancelError);
+}
+
+TEST(CommonDialog, AFailingDialogThrowsAndKeepsTheName)
+{
+    ScriptedCommonDialog d;
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.answerError(QStringLiteral("ダイアログを表示できません。"));
+    try {
+        d.showOpen();
+        ADD_FAILURE() << "expected an error";
+    } catch (const qx::Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("ダイアログを表示できません。"));
+    }
+    EXPECT_EQ(d.fileName(), QStringLiteral("*.qxf"));
+}
+
+TEST(ScriptedMessageBox, RecordsEveryBoxAndAnswersFromTheScript)
+{
+    ScriptedMessageBox box;
+    box.answer(MessageBox::Answer::Cancel);
+    box.answer(MessageBox::Answer::Cancel);
+    // An OK-only box can only be answered OK; it uses up its scripted answer.
+    EXPECT_EQ(box.show(QStringLiteral("a"), MessageBox::Buttons::Ok, MessageBox::Icon::Information,
+                       QStringLiteral("T")),
+              MessageBox::Answer::Ok);
+    EXPECT_EQ(box.show(QStringLiteral("b"), MessageBox::Buttons::OkCancel, MessageBox::Icon::None,
+                       QStringLiteral("U")),
+              MessageBox::Answer::Cancel);
+    EXPECT_EQ(box.show(QStringLiteral("c"), MessageBox::Buttons::OkCancel, MessageBox::Icon::None,
+                       QStringLiteral("U")),
+              MessageBox::Answer::Ok);
+    const std::vector<ScriptedMessageBox::Shown> expected = {
+        {QStringLiteral("a"), MessageBox::Buttons::Ok, MessageBox::Icon::Information,
+         QStringLiteral("T")},
+        {QStringLiteral("b"), MessageBox::Buttons::OkCancel, MessageBox::Icon::None,
+         QStringLiteral("U")},
+        {QStringLiteral("c"), MessageBox::Buttons::OkCancel, MessageBox::Icon::None,
+         QStringLiteral("U")},
+    };
+    EXPECT_TRUE(box.shown() == expected);
+}

@@ -1,0 +1,248 @@
+// The Qt file dialog and message box behind the dialog interfaces, answered on screen (offscreen
+// platform): what they show, and what comes back on accept and on cancel.
+#include "QtCommonDialog.h"
+#include "QtMessageBox.h"
+#include "QxError.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using dialogs::MessageBox;
+
+namespace {
+
+// Runs act on the next modal dialog as soon as it is up (the caller then blocks in its exec()).
+void whenModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+struct SeenDialog {
+    QString title;
+    QString nameBox;
+    QStringList filters;
+    QString selectedFilter;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    bool confirmsOverwrite = false;
+    QString defaultSuffix;
+};
+
+// Records what the file dialog shows, types name into its name box (unless null) and accepts,
+// or cancels when name is null.
+void answerFileDialog(SeenDialog* seen, const QString& name)
+{
+    whenModal([seen, name](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(box);
+        seen->title = dialog->windowTitle();
+        seen->nameBox = box->text();
+        seen->filters = dialog->nameFilters();
+        seen->selectedFilter = dialog->selectedNameFilter();
+        seen->acceptMode = dialog->acceptMode();
+        seen->fileMode = dialog->fileMode();
+        seen->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        seen->defaultSuffix = dialog->defaultSuffix();
+        if (name.isNull()) {
+            dialog->reject();
+        } else {
+            box->setText(name);
+            QMetaObject::invokeMethod(dialog, "accept"); // as the Open/Save button does
+        }
+    });
+}
+
+} // namespace
+
+class TestQtDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void openShowsThePresetAndFilterAndAcceptsAnyName();
+    void saveAddsNoExtensionAndAsksNothingOnReplace();
+    void cancelKeepsTheNameOrRaises();
+    void secondFilterEntryComesBack();
+    void messageBoxShowsWhatItIsGiven_data();
+    void messageBoxShowsWhatItIsGiven();
+};
+
+void TestQtDialogs::openShowsThePresetAndFilterAndAcceptsAnyName()
+{
+    QTemporaryDir dir;
+    dialogs::QtCommonDialog d;
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.setFilter(QStringLiteral("QXﾌｧｲﾙ (*.qxf)|*.qxf"));
+    d.setFilterIndex(1);
+    d.setFlags(0x80004);
+    SeenDialog seen;
+    const QString missing = dir.filePath(QStringLiteral("not-there.qxf"));
+    answerFileDialog(&seen, missing);
+    d.showOpen();
+    QCOMPARE(seen.title, QStringLiteral("開く"));
+    QCOMPARE(seen.nameBox, QStringLiteral("*.qxf"));
+    QCOMPARE(seen.filters, QStringList{QStringLiteral("QXﾌｧｲﾙ (*.qxf)")});
+    QCOMPARE(seen.selectedFilter, QStringLiteral("QXﾌｧｲﾙ (*.qxf)"));
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(seen.fileMode, QFileDialog::AnyFile); // the file need not exist
+    QCOMPARE(d.fileName(), missing);
+    QCOMPARE(d.filterIndex(), 1);
+
+    // With "file must exist" the dialog only takes existing files.
+    d.setFlags(dialogs::FlagFileMustExist);
+    answerFileDialog(&seen, QString());
+    d.showOpen();
+    QCOMPARE(seen.fileMode, QFileDialog::ExistingFile);
+}
+
+void TestQtDialogs::saveAddsNoExtensionAndAsksNothingOnReplace()
+{
+    QTemporaryDir dir;
+    dialogs::QtCommonDialog d;
+    d.setFileName(QStringLiteral("*.qxf"));
+    d.setFilter(QStringLiteral("QXﾌｧｲﾙ(*.qxf)|*.qxf"));
+    d.setFilterIndex(1);
+    SeenDialog seen;
+    const QString typed = dir.filePath(QStringLiteral("layout"));
+    answerFileDialog(&seen, typed);
+    d.showSave();
+    QCOMPARE(seen.title, QStringLiteral("名前を付けて保存"));
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(seen.filters, QStringList{QStringLiteral("QXﾌｧｲﾙ(*.qxf)")});
+    QCOMPARE(seen.defaultSuffix, QString());
+    QVERIFY(!seen.confirmsOverwrite);
+    QCOMPARE(d.fileName(), typed);
+
+    d.setFlags(dialogs::FlagOverwritePrompt);
+    answerFileDialog(&seen, QString());
+    d.showSave();
+    QVERIFY(seen.confirmsOverwrite);
+}
+
+void TestQtDialogs::cancelKeepsTheNameOrRaises()
+{
+    dialogs::QtCommonDialog d;
+    d.setFileName(QStringLiteral("*.qxf"));
+    SeenDialog seen;
+    answerFileDialog(&seen, QString());
+    d.showSave();
+    QCOMPARE(d.fileName(), QStringLiteral("*.qxf"));
+
+    d.setCancelError(true);
+    answerFileDialog(&seen, QString());
+    bool raised = false;
+    try {
+        d.showOpen();
+    } catch (const qx::Error& e) {
+        raised = e.description() == dialogs::cancelErrorDescription();
+    }
+    QVERIFY(raised);
+    QCOMPARE(d.fileName(), QStringLiteral("*.qxf"));
+}
+
+void TestQtDialogs::secondFilterEntryComesBack()
+{
+    QTemporaryDir dir;
+    dialogs::QtCommonDialog d;
+    d.setFileName(dir.filePath(QStringLiteral("start.xls")));
+    d.setFilter(QStringLiteral("Layouts|*.qxf|Sheets|*.xls"));
+    d.setFilterIndex(2);
+    SeenDialog seen;
+    answerFileDialog(&seen, dir.filePath(QStringLiteral("out.xls")));
+    d.showSave();
+    QCOMPARE(seen.nameBox, QStringLiteral("start.xls")); // the folder part opened the dialog there
+    QCOMPARE(seen.filters,
+             (QStringList{QStringLiteral("Layouts (*.qxf)"), QStringLiteral("Sheets (*.xls)")}));
+    QCOMPARE(seen.selectedFilter, QStringLiteral("Sheets (*.xls)"));
+    QCOMPARE(d.filterIndex(), 2);
+    QCOMPARE(d.fileName(), dir.filePath(QStringLiteral("out.xls")));
+}
+
+void TestQtDialogs::messageBoxShowsWhatItIsGiven_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("press"); // the button text to click, or "Escape"
+    QTest::addColumn<QStringList>("buttonTexts");
+    QTest::addColumn<int>("qtIcon");
+    QTest::addColumn<int>("answer");
+    const int ok = int(MessageBox::Buttons::Ok), okCancel = int(MessageBox::Buttons::OkCancel);
+    const int info = int(MessageBox::Icon::Information), none = int(MessageBox::Icon::None);
+    const QStringList justOk{QStringLiteral("OK")};
+    const QStringList both{QStringLiteral("OK"), QStringLiteral("キャンセル")};
+    QTest::newRow("OK, information")
+        << ok << info << QStringLiteral("OK") << justOk << int(QMessageBox::Information)
+        << int(MessageBox::Answer::Ok);
+    QTest::newRow("OK, no icon, Escape") << ok << none << QStringLiteral("Escape") << justOk
+                                         << int(QMessageBox::NoIcon) << int(MessageBox::Answer::Ok);
+    QTest::newRow("OK/Cancel, OK") << okCancel << info << QStringLiteral("OK") << both
+                                   << int(QMessageBox::Information) << int(MessageBox::Answer::Ok);
+    QTest::newRow("OK/Cancel, Cancel")
+        << okCancel << info << QStringLiteral("キャンセル") << both << int(QMessageBox::Information)
+        << int(MessageBox::Answer::Cancel);
+    QTest::newRow("OK/Cancel, Escape")
+        << okCancel << none << QStringLiteral("Escape") << both << int(QMessageBox::NoIcon)
+        << int(MessageBox::Answer::Cancel);
+}
+
+void TestQtDialogs::messageBoxShowsWhatItIsGiven()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(QString, press);
+    QFETCH(QStringList, buttonTexts);
+    QFETCH(int, qtIcon);
+    QFETCH(int, answer);
+
+    QString text, title;
+    QStringList shownButtons;
+    int shownIcon = -1;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        text = box->text();
+        title = box->windowTitle();
+        shownIcon = int(box->icon());
+        for (QAbstractButton* b : box->buttons())
+            shownButtons << b->text();
+        if (press == QLatin1String("Escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == press)
+                b->click();
+    });
+    dialogs::QtMessageBox service;
+    const MessageBox::Answer got =
+        service.show(QStringLiteral("データの読込に失敗しました。"), MessageBox::Buttons(buttons),
+                     MessageBox::Icon(icon), QStringLiteral("Quixa Layout"));
+    QCOMPARE(text, QStringLiteral("データの読込に失敗しました。"));
+    QCOMPARE(title, QStringLiteral("Quixa Layout"));
+    QCOMPARE(shownIcon, qtIcon);
+    shownButtons.sort();
+    buttonTexts.sort();
+    QCOMPARE(shownButtons, buttonTexts);
+    QCOMPARE(int(got), answer);
+}
+
+QTEST_MAIN(TestQtDialogs)
+#include "tst_qt_dialogs.moc"
