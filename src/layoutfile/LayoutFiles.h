@@ -1,0 +1,72 @@
+// Layout files: the hidden staging grid with its cell map (MakeSaveData, LoadSaveData), the
+// current file RecData_FileName, the layout-file dialog Cmd_Main and the Open, Save As and Save
+// commands the main window's file menu runs.
+#pragma once
+
+#include "CommonDialog.h"
+#include "GridModel.h"
+#include "LayoutDocument.h"
+#include "MessageBox.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace layoutfile {
+
+QString applicationTitle(); // "Quixa Layout"
+QString saveFailureTitle(); // "Quixa Studio"
+QString loadFailedText();   // "データの読込に失敗しました。"
+QString saveFailedText();   // "データを保存できませんでした。"
+QString openFilter();       // "QXﾌｧｲﾙ (*.qxf)|*.qxf"
+QString saveAsFilter();     // "QXﾌｧｲﾙ(*.qxf)|*.qxf"
+QString fileNamePreset();   // "*.qxf"
+inline constexpr unsigned OpenDialogFlags = 0x80004; // hide read-only box, Explorer-style dialog
+
+// The staging grid's cell map: header values in row 1, columns 1..7 (by header position); field
+// row r in row HeaderRowOffset + r, columns 1..6. Nothing else is mapped.
+inline constexpr int HeaderRow = 1;
+inline constexpr int FieldRowOffset = 100;
+
+class LayoutFiles {
+public:
+    // The document is the main window's (or a plain one); the dialog becomes this object's
+    // Cmd_Main; the message box service is shared with the rest of the window.
+    LayoutFiles(doc::LayoutDocument& document, std::unique_ptr<dialogs::CommonDialog> cmdMain,
+                dialogs::MessageBox& messages);
+    ~LayoutFiles();
+    LayoutFiles(const LayoutFiles&) = delete;
+    LayoutFiles& operator=(const LayoutFiles&) = delete;
+
+    // Copies the layout document into the cell map of the staging grid. Writes no file.
+    void MakeSaveData();
+    // Overwrites the whole layout document (all header values, all field rows) from the cell map.
+    void LoadSaveData();
+
+    // Open: choose a file, load the staging grid from it, make it the current file, copy it into
+    // the document. A failed load shows the load failure box and changes nothing.
+    void Menu_File_Open_Click();
+    // Save As: copy the document into the staging grid, choose a file, write it, make it current.
+    void Menu_File_NSave_Click();
+    // Save: write to the current file without a dialog; with no current file, Save As.
+    void Menu_File_Save_Click();
+
+    grid::GridModel& Spd_RecData() { return *m_stagingGrid; }
+    const grid::GridModel& Spd_RecData() const { return *m_stagingGrid; }
+    dialogs::CommonDialog& Cmd_Main() { return *m_cmdMain; }
+    // The path of the current layout file as the dialog gave it; empty until an Open or Save As
+    // succeeds.
+    const QString& RecData_FileName() const { return m_recDataFileName; }
+
+private:
+    void showSaveFailure();
+    void showError(const QString& description);
+
+    doc::LayoutDocument& m_document;
+    std::unique_ptr<grid::GridModel> m_stagingGrid;
+    std::unique_ptr<dialogs::CommonDialog> m_cmdMain;
+    dialogs::MessageBox& m_messages;
+    QString m_recDataFileName;
+};
+
+} // namespace layoutfile
