@@ -1,0 +1,374 @@
+// The eight sheet-drawing primitives: what each leaves on the sheet, its argument order, the
+// key-field fill that comes out of selection widening, and refused calls.
+#include "LayoutSheet.h"
+
+#include "Address.h"
+#include "QxError.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace wb;
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class PrimitivesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        layout.Exl_Book = std::make_unique<Workbook>();
+        // The generation run's preparation of the whole sheet.
+        Application& app = layout.Exl_Book->Application();
+        app.Cells().Select();
+        app.Selection().setColumnWidth(0.8);
+        app.Selection().setRowHeight(13.5);
+        app.Selection().Clear();
+    }
+
+    Worksheet& sheet() { return layout.Exl_Book->sheet(); }
+    const CellFormat& at(int row, int column) { return sheet().cellFormat(row, column); }
+    QString lines(const char* a1)
+    {
+        return sheet().dump(QString::fromLatin1(a1)).section(QStringLiteral("lines\n"), 1);
+    }
+    bool allCells(const CellRect& r, const std::function<bool(const CellFormat&)>& test)
+    {
+        for (int row = r.top; row <= r.bottom; ++row)
+            for (int column = r.left; column <= r.right; ++column)
+                if (!test(at(row, column)))
+                    return false;
+        return true;
+    }
+    std::vector<CellRect> merged()
+    {
+        auto areas = sheet().mergedAreas();
+        std::sort(areas.begin(), areas.end(), [](const CellRect& a, const CellRect& b) {
+            return std::tie(a.top, a.left) < std::tie(b.top, b.left);
+        });
+        return areas;
+    }
+
+    LayoutSheet layout;
+};
+
+const Border Thin{xlContinuous, xlThin, xlAutomatic};
+
+} // namespace
+
+TEST_F(PrimitivesTest, WriteDataWithAndWithoutAMergeRectangle)
+{
+    // A cell with an alignment of its own shows that an unmerged write leaves it alone.
+    layout.Exl_Book->Application()
+        .Range(QStringLiteral("R2"))
+        .setHorizontalAlignment(xlHAlignRight);
+    const struct {
+        const char* cell;
+        const char* mergeRect;
+        const char* text;
+        CellValue::Kind kind;
+        int horizontal;
+        const char* selection;
+    } cases[] = {
+        {"B2", "", "ファイル名", CellValue::Kind::Text, xlHAlignGeneral, "B2"},
+        {"R2", "", "ファイルID", CellValue::Kind::Text, xlHAlignRight, "R2"},
+        {"B3", "B3:Q3", "ORDERS", CellValue::Kind::Text, xlHAlignGeneral, "B3:Q3"},
+        {"AG3", "AG3:AP3", "128", CellValue::Kind::Number, xlHAlignGeneral, "AG3:AP3"},
+        {"AQ3", "AQ3:BF3", "", CellValue::Kind::Empty, xlHAlignGeneral, "AQ3:BF3"},
+        {"CI3", "CI3:CR3", "'1.0", CellValue::Kind::Text, xlHAlignGeneral, "CI3:CR3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        layout.Exl_WriteData(QString::fromLatin1(c.cell), QString::fromLatin1(c.mergeRect),
+                             QString::fromUtf8(c.text));
+        const CellRect cell = parseA1(QString::fromLatin1(c.cell));
+        EXPECT_EQ(sheet().cellValue(cell.top, cell.left).kind, c.kind);
+        EXPECT_EQ(at(cell.top, cell.left).alignment.horizontal, c.horizontal);
+        EXPECT_EQ(at(cell.top, cell.left).alignment.vertical, xlVAlignBottom);
+        EXPECT_EQ(rectAddress(sheet().selection()), QString::fromLatin1(c.selection));
+        const auto area = sheet().mergeAreaAt(cell.top, cell.left);
+        if (*c.mergeRect) {
+            ASSERT_TRUE(area.has_value());
+            EXPECT_EQ(rectAddress(*area), QString::fromLatin1(c.mergeRect));
+            EXPECT_TRUE(allCells(*area, [](const CellFormat& f) {
+                return f.alignment ==
+                       Alignment{xlHAlignGeneral, xlVAlignBottom, false, 0, 0, false};
+            }));
+        } else {
+            EXPECT_FALSE(area.has_value());
+        }
+    }
+    EXPECT_EQ(sheet().cellValue(3, 33).number, 128.0);
+    EXPECT_EQ(sheet().cellValue(3, 87).text, QStringLiteral("1.0"));
+    // Fonts are left to the workbook's standard font.
+    EXPECT_EQ(at(2, 2).font, sheet().standardFont());
+}
+
+TEST_F(PrimitivesTest, OneCellRectanglesStaySingleCellsButTakeTheSettings)
+{
+    layout.Exl_CellCenter(5, 5, 5, 5);
+    layout.Exl_MakeRect(7, 9, 7, 9); // column 7, row 9
+    EXPECT_TRUE(sheet().mergedAreas().empty());
+    EXPECT_EQ(at(5, 5).alignment, (Alignment{xlHAlignCenter, xlVAlignBottom, false, 0, 0, false}));
+    EXPECT_EQ(at(9, 7).alignment, (Alignment{xlHAlignCenter, xlVAlignCenter, false, 90, 0, true}));
+    EXPECT_EQ(sheet().selection(), (CellRect{9, 7, 9, 7}));
+}
+
+TEST_F(PrimitivesTest, CellCenterAndMakeRectMergeWithTheirAlignments)
+{
+    layout.Exl_CellCenter(13, 7, 13, 16);
+    layout.Exl_MakeRect(7, 8, 16, 12);
+    EXPECT_EQ(merged(), (std::vector<CellRect>{{8, 7, 12, 16}, {13, 7, 13, 16}}));
+    EXPECT_TRUE(allCells({13, 7, 13, 16}, [](const CellFormat& f) {
+        return f.alignment == Alignment{xlHAlignCenter, xlVAlignBottom, false, 0, 0, false};
+    }));
+    EXPECT_TRUE(allCells({8, 7, 12, 16}, [](const CellFormat& f) {
+        return f.alignment == Alignment{xlHAlignCenter, xlVAlignCenter, false, 90, 0, true};
+    }));
+}
+
+TEST_F(PrimitivesTest, BoxRemovesInnerVerticalLinesAndKeepsHorizontalOnes)
+{
+    // A grid of lines drawn before the box, through the engine.
+    const Range grid = layout.Exl_Book->Application().Range(QStringLiteral("B2:E4"));
+    grid.Borders(xlInsideVertical).setLineStyle(xlContinuous);
+    grid.Borders(xlInsideHorizontal).setLineStyle(xlContinuous);
+    grid.Borders(xlDiagonalUp).setLineStyle(xlContinuous);
+    layout.Exl_MakeBoxC(2, 3, 4, 5); // C2:E4, rows first
+    EXPECT_EQ(lines("C1:E5"), QStringLiteral("         \n"
+                                             "   . . . \n"
+                                             "  +-+-+-+\n"
+                                             "  |. . .|\n"
+                                             "  +-+-+-+\n"
+                                             "  |. . .|\n"
+                                             "  +-+-+-+\n"
+                                             "  |. . .|\n"
+                                             "  +-+-+-+\n"
+                                             "   . . . \n"
+                                             "         \n"));
+    // Column B keeps its diagonal, and the line between B and C is now the box's edge.
+    EXPECT_TRUE(at(2, 2).diagonalUp.visible());
+    EXPECT_EQ(at(2, 2).right, Thin);
+
+    // The same through A1 text; the diagonals inside the box go.
+    grid.Borders(xlInsideVertical).setLineStyle(xlContinuous);
+    layout.Exl_Makebox(QStringLiteral("B2:D3"));
+    EXPECT_EQ(lines("B2:D3"), QStringLiteral("  +-+-+-+\n"
+                                             "  |. . .|\n"
+                                             "  +-+-+-+\n"
+                                             "  |. . .|\n"
+                                             "  +-+-+-+\n"));
+    EXPECT_TRUE(at(4, 2).diagonalUp.visible());
+}
+
+TEST_F(PrimitivesTest, LineBesideABoxKeepsTheBoxRightEdge)
+{
+    layout.Exl_MakeBoxC(5, 2, 6, 6);   // B5:F6
+    layout.Exl_MakeLineC(7, 5, 10, 6); // columns 7 to 10, rows 5 to 6
+    EXPECT_EQ(lines("B5:J6"), QStringLiteral("  +-+-+-+-+-+-+-+-+-+\n"
+                                             "  |. . . . .|. . . .|\n"
+                                             "  +         +       +\n"
+                                             "  |. . . . .|. . . .|\n"
+                                             "  +-+-+-+-+-+-+-+-+-+\n"));
+    EXPECT_EQ(at(5, 7).left, Thin); // the box's right edge is the line's left side
+    EXPECT_EQ(at(5, 6).right, Thin);
+    EXPECT_EQ(at(5, 10).right, Thin);
+}
+
+TEST_F(PrimitivesTest, WriteDataCTakesTextAndNumbers)
+{
+    layout.Exl_WriteDataC(7, 5, QStringLiteral("'0"));
+    layout.Exl_WriteDataC(8, 5, 0.0);
+    layout.Exl_WriteDataC(9, 5, QStringLiteral("0"));
+    layout.Exl_WriteDataC(10, 5, 7);
+    layout.Exl_WriteDataC(2, 7, QStringLiteral("項目"));
+    const struct {
+        int column;
+        CellValue::Kind kind;
+        double number;
+        const char* text;
+    } cases[] = {{7, CellValue::Kind::Text, 0, "0"},
+                 {8, CellValue::Kind::Number, 0, ""},
+                 {9, CellValue::Kind::Number, 0, ""},
+                 {10, CellValue::Kind::Number, 7, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const CellValue& v = sheet().cellValue(5, c.column);
+        EXPECT_EQ(v.kind, c.kind);
+        EXPECT_EQ(v.number, c.number);
+        EXPECT_EQ(v.text, QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(sheet().cellValue(7, 2).text, QStringLiteral("項目"));
+    const Font font = at(7, 2).font;
+    EXPECT_EQ(font, (Font{QStringLiteral("ＭＳ Ｐゴシック"), 8, false, false, false, false, false,
+                          false, false, xlNone, xlAutomatic}));
+    EXPECT_EQ(at(7, 2).alignment, Alignment{});
+    EXPECT_EQ(sheet().selection(), (CellRect{7, 2, 7, 2}));
+}
+
+TEST_F(PrimitivesTest, WriteDataCIntoAMergedAreaShowsInTheArea)
+{
+    layout.Exl_MakeBoxC(5, 7, 5, 16);
+    layout.Exl_CellCenter(5, 7, 5, 16);
+    layout.Exl_WriteDataC(16, 5, QStringLiteral("'9")); // the last cell of the area
+    EXPECT_EQ(sheet().cellValue(5, 7).text, QStringLiteral("9"));
+    EXPECT_TRUE(sheet().cellValue(5, 16).isEmpty());
+    EXPECT_EQ(sheet().selection(), (CellRect{5, 7, 5, 16}));
+    // Alignment, borders and merging are not touched; the font covers the area.
+    EXPECT_EQ(at(5, 7).alignment.horizontal, xlHAlignCenter);
+    EXPECT_EQ(at(5, 7).left, Thin);
+    EXPECT_EQ(at(5, 16).right, Thin);
+    EXPECT_EQ(at(5, 12).font.size, 8.0);
+    EXPECT_EQ(merged(), (std::vector<CellRect>{{5, 7, 5, 16}}));
+}
+
+TEST_F(PrimitivesTest, TheTwoArgumentOrdersOnTheSameNumbers)
+{
+    layout.Exl_MakeBoxC(3, 5, 10, 6); // rows 3 to 10, columns 5 to 6
+    EXPECT_EQ(at(3, 5).top, Thin);
+    EXPECT_EQ(at(10, 6).bottom, Thin);
+    EXPECT_EQ(at(7, 5).left, Thin);
+    EXPECT_EQ(at(7, 6).right, Thin);
+    EXPECT_FALSE(at(7, 5).right.visible());
+    layout.Exl_Book->Application().Cells().Clear();
+
+    layout.Exl_MakeLineC(3, 5, 10, 6); // columns 3 to 10, rows 5 to 6
+    EXPECT_TRUE(allCells({5, 3, 5, 10}, [](const CellFormat& f) { return f.top == Thin; }));
+    EXPECT_TRUE(allCells({6, 3, 6, 10}, [](const CellFormat& f) { return f.bottom == Thin; }));
+    EXPECT_EQ(at(5, 10).right, Thin);
+    EXPECT_FALSE(at(5, 3).left.visible());
+    EXPECT_EQ(sheet().selection(), (CellRect{5, 3, 6, 10}));
+    layout.Exl_Book->Application().Cells().Clear();
+
+    layout.Exl_CellCenter(3, 5, 10, 6);
+    layout.Exl_MakeRect(3, 12, 10, 13); // columns 3 to 10, rows 12 to 13
+    layout.Exl_PaintColor(20, 5, 27, 6);
+    EXPECT_EQ(merged(), (std::vector<CellRect>{{3, 5, 10, 6}, {12, 3, 13, 10}}));
+    EXPECT_EQ(sheet()
+                  .dump(QStringLiteral("E20:F27"))
+                  .section(QStringLiteral("fills\n"), 1)
+                  .section(QStringLiteral("lines"), 0, 0),
+              QStringLiteral("  E20:F20 6\n  E21:F21 6\n  E22:F22 6\n  E23:F23 6\n"
+                             "  E24:F24 6\n  E25:F25 6\n  E26:F26 6\n  E27:F27 6\n"));
+}
+
+TEST_F(PrimitivesTest, HeaderColumnsByLetters)
+{
+    const struct {
+        const char* rect;
+        int left, right;
+    } cases[] = {{"B2:Q2", 2, 17}, {"R2:AF2", 18, 32}, {"CI2:CR2", 87, 96}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect);
+        layout.Exl_Makebox(QString::fromLatin1(c.rect));
+        EXPECT_EQ(at(2, c.left).left, Thin);
+        EXPECT_EQ(at(2, c.right).right, Thin);
+        EXPECT_FALSE(at(2, c.right + 1).right.visible());
+    }
+    EXPECT_EQ(columnLetters(17), QStringLiteral("Q"));
+    EXPECT_EQ(columnLetters(32), QStringLiteral("AF"));
+    EXPECT_EQ(columnLetters(96), QStringLiteral("CR"));
+}
+
+// A key field of 10 bytes on one line (columns 7 to 16, line block from row 5), drawn as the
+// field-box stage draws it: the fill rectangle cuts the name area and widens to it.
+TEST_F(PrimitivesTest, KeyFieldFillOnOneLineWidensOverNameTypeAndSize)
+{
+    const int T = 5, cb = 7, ce = 16;
+    layout.Exl_MakeLineC(ce, T + 2, ce, T + 9);
+    layout.Exl_MakeRect(cb, T + 3, ce, T + 7);
+    layout.Exl_WriteDataC(ce, T + 7, QStringLiteral("受注番号"));
+    layout.Exl_PaintColor(T + 7, ce, T + 9, ce);
+    EXPECT_EQ(sheet().selection(), (CellRect{T + 3, cb, T + 9, ce}));
+    layout.Exl_CellCenter(T + 8, cb, T + 8, ce);
+    layout.Exl_WriteDataC(ce, T + 8, QStringLiteral("X"));
+    layout.Exl_CellCenter(T + 9, cb, T + 9, ce);
+    layout.Exl_WriteDataC(ce, T + 9, QStringLiteral("10"));
+
+    EXPECT_TRUE(allCells({T + 3, cb, T + 9, ce}, [](const CellFormat& f) {
+        return f.interior == Interior{6, xlSolid};
+    }));
+    EXPECT_FALSE(at(T + 2, ce).interior.pattern == xlSolid);
+    EXPECT_FALSE(at(T + 9, cb - 1).interior.pattern == xlSolid);
+    EXPECT_EQ(sheet().cellValue(T + 3, cb).text, QStringLiteral("受注番号"));
+    EXPECT_EQ(sheet().cellValue(T + 8, cb).text, QStringLiteral("X"));
+    EXPECT_EQ(sheet().cellValue(T + 9, cb).number, 10.0);
+    EXPECT_EQ(merged(),
+              (std::vector<CellRect>{
+                  {T + 3, cb, T + 7, ce}, {T + 8, cb, T + 8, ce}, {T + 9, cb, T + 9, ce}}));
+    EXPECT_EQ(at(T + 5, ce).right, Thin); // the boundary line
+}
+
+// A key field of 10 bytes from byte 95: name areas in columns 101 to 106 of the first line and
+// 7 to 10 of the next line are yellow; the type and size cells of the first segment are not.
+TEST_F(PrimitivesTest, KeyFieldFillOverTwoLinesCoversTheNameAreasOnly)
+{
+    const int T = 5, cb = 101, T2 = 17, ce = 10;
+    layout.Exl_MakeLineC(ce, T2 + 2, ce, T2 + 9);
+    layout.Exl_MakeRect(cb, T + 3, 106, T + 7);
+    layout.Exl_WriteDataC(cb, T + 7, QStringLiteral("金額"));
+    layout.Exl_PaintColor(T + 6, cb, T + 6, 106);
+    layout.Exl_CellCenter(T + 8, cb, T + 8, 106);
+    layout.Exl_WriteDataC(cb, T + 8, QStringLiteral("9"));
+    layout.Exl_CellCenter(T + 9, cb, T + 9, 106);
+    layout.Exl_WriteDataC(cb, T + 9, QStringLiteral("10"));
+    layout.Exl_CellCenter(T2 + 3, 7, T2 + 7, ce);
+    layout.Exl_PaintColor(T2 + 3, 7, T2 + 7, ce);
+
+    const auto yellow = [](const CellFormat& f) { return f.interior == Interior{6, xlSolid}; };
+    const auto plain = [](const CellFormat& f) { return f.interior == Interior{}; };
+    EXPECT_TRUE(allCells({T + 3, cb, T + 7, 106}, yellow));
+    EXPECT_TRUE(allCells({T + 8, cb, T + 9, 106}, plain));
+    EXPECT_TRUE(allCells({T2 + 3, 7, T2 + 7, ce}, yellow));
+    EXPECT_TRUE(allCells({T2 + 3, ce + 1, T2 + 7, ce + 1}, plain));
+    EXPECT_EQ(sheet().cellValue(T + 3, cb).text, QStringLiteral("金額"));
+    EXPECT_TRUE(sheet().cellValue(T2 + 3, 7).isEmpty());
+}
+
+TEST_F(PrimitivesTest, RefusedCallsRaiseErrorsAndLeaveTheSheet)
+{
+    layout.Exl_MakeBoxC(5, 2, 6, 6);
+    layout.Exl_WriteDataC(2, 7, QStringLiteral("項目"));
+    const QString before = sheet().dump(sheet().usedRect());
+
+    EXPECT_THROW(layout.Exl_WriteData(QStringLiteral("B0"), QString(), QStringLiteral("x")),
+                 qx::Error);
+    EXPECT_THROW(layout.Exl_WriteData(QStringLiteral("IW3"), QString(), QStringLiteral("x")),
+                 qx::Error);
+    EXPECT_THROW(layout.Exl_Makebox(QStringLiteral("B2:")), qx::Error);
+    EXPECT_THROW(layout.Exl_Makebox(QStringLiteral("B2:CR")), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeBoxC(0, 2, 6, 6), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeLineC(257, 1, 257, 1), qx::Error);
+    EXPECT_THROW(layout.Exl_CellCenter(65536, 1, 65537, 1), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeRect(1, 1, 1, 70000), qx::Error);
+    EXPECT_THROW(layout.Exl_PaintColor(-1, 1, 1, 1), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteDataC(0, 7, QStringLiteral("x")), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteDataC(2, 7, QString(MaxCellText + 1, u'x')), qx::Error);
+    EXPECT_EQ(sheet().dump(sheet().usedRect()), before);
+    EXPECT_EQ(sheet().cellValue(7, 2).text, QStringLiteral("項目"));
+
+    // A refused step ends the primitive there; the steps before it stay, as the application
+    // leaves them.
+    EXPECT_EQ(sheet().selection(), (CellRect{7, 2, 7, 2}));
+    EXPECT_THROW(layout.Exl_WriteDataC(2, 8, QStringLiteral("=1+1")), qx::Error);
+    EXPECT_TRUE(sheet().cellValue(8, 2).isEmpty());
+    EXPECT_EQ(sheet().selection(), (CellRect{8, 2, 8, 2}));
+    EXPECT_THROW(
+        layout.Exl_WriteData(QStringLiteral("B3"), QStringLiteral("B3:"), QStringLiteral("x")),
+        qx::Error);
+    EXPECT_EQ(sheet().cellValue(3, 2).text, QStringLiteral("x"));
+    EXPECT_FALSE(sheet().mergeAreaAt(3, 2).has_value());
+}
+
+TEST(Primitives, OutsideARunThereIsNoWorkbook)
+{
+    LayoutSheet layout;
+    EXPECT_THROW(layout.Exl_MakeBoxC(1, 1, 1, 1), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteData(QStringLiteral("B2"), QString(), QStringLiteral("x")),
+                 qx::Error);
+}
