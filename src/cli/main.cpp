@@ -1,0 +1,78 @@
+// qxlayout: the generation run without windows, for batch use and tests.
+//   qxlayout generate LAYOUT.qxf OUTPUT.xls
+#include "LayoutFiles.h"
+#include "LayoutGenerator.h"
+#include "QxError.h"
+#include "ScriptedCommonDialog.h"
+#include "ScriptedMessageBox.h"
+#include "XlsWriter.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char* const kUsage =
+    "Usage: qxlayout generate LAYOUT.qxf OUTPUT.xls\n"
+    "       qxlayout --help | --version\n"
+    "\n"
+    "Draws the record layout of LAYOUT.qxf as a layout sheet and saves it as OUTPUT.xls,\n"
+    "exactly as the Create button of Quixa Layout does. An existing OUTPUT.xls is replaced\n"
+    "only when the new workbook is complete.\n"
+    "\n"
+    "Exit status: 0 success, 1 the layout could not be read or the sheet not made, 2 usage.\n";
+
+void printErr(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return ExitOk;
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        std::printf("qxlayout %d.%d.%d\n", QX_VERSION_MAJOR, QX_VERSION_MINOR, QX_VERSION_PATCH);
+        return ExitOk;
+    }
+    if (args.size() != 3 || args[0] != QLatin1String("generate")) {
+        std::fputs(kUsage, stderr);
+        return ExitUsage;
+    }
+    const QString layoutPath = args[1];
+    const QString outputPath = args[2];
+
+    doc::PlainLayoutDocument document;
+    dialogs::ScriptedMessageBox messages;
+    layoutfile::LayoutFiles files(document, std::make_unique<dialogs::ScriptedCommonDialog>(),
+                                  messages);
+    if (!files.Spd_RecData().loadFromFile(layoutPath)) {
+        printErr(QStringLiteral("%1: %2").arg(layoutPath, layoutfile::loadFailedText()));
+        return ExitFailed;
+    }
+    try {
+        files.LoadSaveData();
+        progress::NullProgressReporter progress;
+        LayoutGenerator generator(document, progress, &xls::writeWorkbook);
+        generator.run(outputPath);
+    } catch (const qx::Error& e) {
+        printErr(QStringLiteral("%1: %2").arg(outputPath, e.description()));
+        return ExitFailed;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,147 @@
+// The generation run and its preparing stages: the whole sheet, the page setup, the geometry
+// and the header block.
+#include "LayoutGenerator.h"
+
+#include "QxError.h"
+
+#include <array>
+
+namespace {
+
+// Label and bar value shown before each step of the run. The field-box stage shows
+// "処理３" at 80 itself, between the field boxes and the group bands.
+constexpr std::array<LayoutGenerator::Step, 7> kSteps{{
+    {u"前処理１", 3},
+    {u"前処理２", 6},
+    {u"前処理３", 10},
+    {u"前処理４", 12},
+    {u"処理１", 20},
+    {u"処理２", 35},
+    {u"処理４", 100},
+}};
+
+struct HeaderPair {
+    const char16_t* caption;
+    const char* captionRect;
+    const char* captionCell;
+    const char* valueRect;
+    const char* valueCell;
+    int field;
+};
+
+constexpr std::array<HeaderPair, 7> kHeader{{
+    {u"ファイル名", "B2:Q2", "B2", "B3:Q3", "B3", doc::HeaderFileName},
+    {u"ファイルID", "R2:AF2", "R2", "R3:AF3", "R3", doc::HeaderFileId},
+    {u"レコードサイズ", "AG2:AP2", "AG2", "AG3:AP3", "AG3", doc::HeaderRecSize},
+    {u"作成者", "AQ2:BF2", "AQ2", "AQ3:BF3", "AQ3", doc::HeaderAuthor},
+    {u"作成日", "BG2:BT2", "BG2", "BG3:BT3", "BG3", doc::HeaderCreated},
+    {u"最終変更日", "BU2:CH2", "BU2", "BU3:CH3", "BU3", doc::HeaderChanged},
+    {u"バージョン", "CI2:CR2", "CI2", "CI3:CR3", "CI3", doc::HeaderVersion},
+}};
+
+// Margins in inches: 1.0 cm, 2.5 cm and 1.3 cm.
+constexpr double kMargin1cm = 0.393700787401575;
+constexpr double kMargin25cm = 0.984251968503937;
+constexpr double kMargin13cm = 0.511811023622047;
+
+} // namespace
+
+LayoutGenerator::LayoutGenerator(doc::LayoutDocument& document,
+                                 progress::ProgressReporter& progress, wb::WorkbookWriter writer)
+    : m_document(document), m_progress(progress), m_writer(std::move(writer))
+{
+}
+
+void LayoutGenerator::run(const QString& Xls_FileName)
+{
+    Exl_Book = std::make_unique<wb::Workbook>(m_writer);
+    try {
+        application().setVisible(false);
+        // An existing file of the chosen name is not deleted here: the save replaces it
+        // atomically, so a run that fails leaves it as it was.
+        const auto show = [this](size_t i) {
+            m_progress.step(QString::fromUtf16(kSteps[i].label), kSteps[i].value);
+        };
+        show(0);
+        prepareWholeSheet();
+        show(1);
+        SetPrnStatus();
+        show(2);
+        SetGpos();
+        show(3);
+        QX_MakeHeader();
+        show(4);
+        QX_WriteNo();
+        show(5);
+        QX_WriteRec();
+        show(6);
+        Exl_Book->SaveAs(Xls_FileName);
+        application().Quit();
+    } catch (...) {
+        Exl_Book.reset(); // discarded unsaved
+        throw;
+    }
+    Exl_Book.reset();
+}
+
+void LayoutGenerator::prepareWholeSheet()
+{
+    wb::Application& app = application();
+    app.Cells().Select();
+    wb::Range all = app.Selection();
+    all.setColumnWidth(0.8);
+    all.setRowHeight(13.5);
+    all.Clear();
+}
+
+void LayoutGenerator::SetPrnStatus()
+{
+    wb::Application& app = application();
+    wb::SheetPageSetup page = app.ActiveSheet().PageSetup();
+    page.setPrintTitleRows(QString());
+    page.setPrintTitleColumns(QString());
+    page.setPrintArea(QString());
+    page.setLeftHeader(QString());
+    page.setCenterHeader(QString());
+    page.setRightHeader(QString());
+    page.setLeftFooter(QString());
+    page.setCenterFooter(QString());
+    page.setRightFooter(QString());
+    page.setLeftMargin(app.InchesToPoints(kMargin1cm));
+    page.setRightMargin(app.InchesToPoints(kMargin1cm));
+    page.setTopMargin(app.InchesToPoints(kMargin25cm));
+    page.setBottomMargin(app.InchesToPoints(kMargin1cm));
+    page.setHeaderMargin(app.InchesToPoints(kMargin13cm));
+    page.setFooterMargin(app.InchesToPoints(kMargin13cm));
+    page.setPrintHeadings(false);
+    page.setPrintGridlines(false);
+    page.setPrintComments(wb::xlNone);
+    page.setPrintQuality(600);
+    page.setCenterHorizontally(true);
+    page.setCenterVertically(true);
+    page.setOrientation(2);
+    page.setDraft(false);
+    page.setPaperSize(9);
+    page.setFirstPageNumber(wb::xlAutomatic);
+    page.setOrder(1);
+    page.setBlackAndWhite(false);
+    page.setZoom(100);
+}
+
+void LayoutGenerator::SetGpos()
+{
+    m_geometry.SetGpos(m_document.fieldGrid());
+}
+
+void LayoutGenerator::QX_MakeHeader()
+{
+    for (const HeaderPair& pair : kHeader) {
+        Exl_Makebox(QString::fromLatin1(pair.captionRect));
+        Exl_WriteData(QString::fromLatin1(pair.captionCell), QString(),
+                      QString::fromUtf16(pair.caption));
+        Exl_Makebox(QString::fromLatin1(pair.valueRect));
+        const QString value = m_document.headerText(pair.field);
+        Exl_WriteData(QString::fromLatin1(pair.valueCell), QString::fromLatin1(pair.valueRect),
+                      value);
+    }
+}

@@ -1,0 +1,48 @@
+// One generation run: the layout document drawn into a new workbook through the primitives of
+// LayoutSheet, stage by stage, with the progress shown between the stages, then saved.
+// The desktop program and the command-line tool share every line of it; only the windows differ.
+#pragma once
+
+#include "LayoutDocument.h"
+#include "LayoutSheet.h"
+#include "ProgressReporter.h"
+#include "RecordGeometry.h"
+#include "Workbook.h"
+
+#include <QString>
+
+class LayoutGenerator : public LayoutSheet {
+public:
+    LayoutGenerator(doc::LayoutDocument& document, progress::ProgressReporter& progress,
+                    wb::WorkbookWriter writer);
+
+    // Creates the workbook, draws every stage and saves it to path, replacing a file of that
+    // name only once the new one is complete. Throws qx::Error on any failure; the workbook is
+    // then discarded unsaved and an earlier file of that name stays as it was.
+    void run(const QString& Xls_FileName);
+
+    // The stages, in the order run() calls them. Each needs Exl_Book to hold the run's workbook.
+    void prepareWholeSheet(); // every column 0.8 wide, every row 13.5 points, all cleared
+    void SetPrnStatus();      // page setup
+    void SetGpos();           // record length and group spans from the field grid
+    void QX_MakeHeader();     // the two-row header block
+    void QX_WriteNo();        // label areas, byte rulers and row boxes of every page
+    void QX_WriteRec();       // field boxes, the progress step "処理３", then the group bands
+
+    const geo::RecordGeometry& geometry() const { return m_geometry; }
+
+    // The labels and bar values shown before each step of the run.
+    struct Step {
+        const char16_t* label;
+        float value;
+    };
+
+private:
+    void writeFieldBoxes();
+    void writeGroupBands();
+
+    doc::LayoutDocument& m_document;
+    progress::ProgressReporter& m_progress;
+    wb::WorkbookWriter m_writer;
+    geo::RecordGeometry m_geometry;
+};
