@@ -1,6 +1,14 @@
 // The main window: controls at their fixed positions, menus, start-up and the grid's popup.
 #include "F_Main.h"
 
+#include "F_Syori.h"
+#include "LayoutFiles.h"
+#include "LayoutGenerator.h"
+#include "QtCommonDialog.h"
+#include "QtMessageBox.h"
+#include "QxError.h"
+#include "XlsWriter.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
@@ -17,8 +25,24 @@ QString versionText(int major, int minor, int revision)
     return QStringLiteral("Ver %1.%2%3").arg(major).arg(minor).arg(revision);
 }
 
-F_Main::F_Main(QWidget* parent) : QMainWindow(parent), m_fieldGrid(doc::makeFieldGrid())
+namespace {
+const QString kTitle = QStringLiteral("Quixa Layout");
+}
+
+F_Main::F_Main(F_MainServices services, QWidget* parent)
+    : QMainWindow(parent), m_fieldGrid(doc::makeFieldGrid())
 {
+    m_messages = services.messages ? std::move(services.messages)
+                                   : std::make_unique<dialogs::QtMessageBox>(this);
+    if (!services.cmdMain)
+        services.cmdMain = std::make_unique<dialogs::QtCommonDialog>(this);
+    m_cmdSave = services.cmdSave ? std::move(services.cmdSave)
+                                 : std::make_unique<dialogs::QtCommonDialog>(this);
+    m_writer =
+        services.writer ? std::move(services.writer) : wb::WorkbookWriter(&xls::writeWorkbook);
+    m_files =
+        std::make_unique<layoutfile::LayoutFiles>(*this, std::move(services.cmdMain), *m_messages);
+
     setObjectName(QStringLiteral("F_Main"));
     setWindowIcon(QIcon(QStringLiteral(":/quixa-layout.png")));
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
@@ -94,6 +118,7 @@ void F_Main::buildControls()
     Btn_Adv = new QPushButton(QStringLiteral("作成"), client);
     Btn_Adv->setObjectName(QStringLiteral("Btn_Adv"));
     Btn_Adv->setGeometry(twips(10320), twips(8340), twips(975), twips(435));
+    connect(Btn_Adv, &QPushButton::clicked, this, &F_Main::Btn_Adv_Click);
 
     // Focus order: the seven boxes, the grid, the button.
     const QList<QWidget*> order{Txt_FileName, Txt_FileID, Txt_RecSize, Txt_Name, Txt_MDate,
@@ -125,6 +150,10 @@ void F_Main::buildMenus()
     Menu_File_Sep02 = separator(Menu_File, "Menu_File_Sep02");
     Menu_File_End = add(Menu_File, "Menu_File_End", QStringLiteral("終了"));
     connect(Menu_File_End, &QAction::triggered, this, &F_Main::Menu_File_End_Click);
+    connect(Menu_File_New, &QAction::triggered, this, &F_Main::Menu_File_New_Click);
+    connect(Menu_File_Open, &QAction::triggered, this, &F_Main::Menu_File_Open_Click);
+    connect(Menu_File_NSave, &QAction::triggered, this, &F_Main::Menu_File_NSave_Click);
+    connect(Menu_File_Save, &QAction::triggered, this, &F_Main::Menu_File_Save_Click);
 
     Menu_List = new QMenu(QStringLiteral("表"), this);
     Menu_List->setObjectName(QStringLiteral("Menu_List"));
@@ -147,7 +176,7 @@ void F_Main::buildMenus()
 void F_Main::Form_Load()
 {
     Lbl_Ver->setText(versionText(QX_VERSION_MAJOR, QX_VERSION_MINOR, QX_VERSION_PATCH));
-    setWindowTitle(QStringLiteral("Quixa Layout"));
+    setWindowTitle(kTitle);
 }
 
 void F_Main::Menu_File_End_Click()
@@ -230,4 +259,98 @@ void F_Main::Menu_List_Insert_Click()
 void F_Main::Menu_List_Delete_Click()
 {
     m_fieldGrid->action(grid::ActionDeleteRow);
+}
+
+grid::GridModel& F_Main::Spd_RecData()
+{
+    return m_files->Spd_RecData();
+}
+
+dialogs::CommonDialog& F_Main::Cmd_Main()
+{
+    return m_files->Cmd_Main();
+}
+
+void F_Main::Menu_File_Open_Click()
+{
+    m_files->Menu_File_Open_Click();
+}
+
+void F_Main::Menu_File_NSave_Click()
+{
+    m_files->Menu_File_NSave_Click();
+}
+
+void F_Main::Menu_File_Save_Click()
+{
+    m_files->Menu_File_Save_Click();
+}
+
+// Empties every data cell of a grid with one repaint; heads, kinds, widths and counts stay.
+void F_Main::clearGrid(grid::GridModel& g)
+{
+    g.setReDraw(false);
+    g.setCol(1);
+    g.setRow(1);
+    g.setCol2(g.maxCols());
+    g.setRow2(g.maxRows());
+    g.setBlockMode(true);
+    g.action(grid::ActionClearText);
+    g.setBlockMode(false);
+    g.setChangeMade(false);
+    g.setReDraw(true);
+}
+
+void F_Main::Menu_File_New_Click()
+{
+    using dialogs::MessageBox;
+    if (m_messages->show(QStringLiteral("現在編集中のデータを破棄しますか？"),
+                         MessageBox::Buttons::OkCancel, MessageBox::Icon::Information,
+                         kTitle) != MessageBox::Answer::Ok)
+        return;
+    clearGrid(*m_fieldGrid);
+    clearGrid(Spd_RecData());
+}
+
+int16_t F_Main::Input_SaveFileName()
+{
+    try {
+        m_files->MakeSaveData();
+        m_cmdSave->setCancelError(true);
+        m_cmdSave->setFileName(QStringLiteral("*.xls"));
+        m_cmdSave->setFilter(QStringLiteral("xlsﾌｧｲﾙ(*.xls)|*.xls"));
+        m_cmdSave->setFilterIndex(1);
+        m_cmdSave->setFlags(dialogs::FlagExplorer | dialogs::FlagHideReadOnly);
+        m_cmdSave->showSave();
+        return 0;
+    } catch (const qx::Error&) {
+        return -1;
+    }
+}
+
+void F_Main::Btn_Adv_Click()
+{
+    using dialogs::MessageBox;
+    if (Input_SaveFileName() == -1) {
+        m_messages->show(QStringLiteral("ファイルの作成を中止しました。"), MessageBox::Buttons::Ok,
+                         MessageBox::Icon::Information, kTitle);
+        return;
+    }
+    Xls_FileName = m_cmdSave->fileName();
+
+    hide();
+    auto progressWindow = std::make_unique<F_Syori>();
+    progressWindow->showCentred();
+    emit progressWindowShown(progressWindow.get());
+    try {
+        LayoutGenerator generator(*this, *progressWindow, m_writer);
+        generator.run(Xls_FileName);
+        m_messages->show(QStringLiteral("レイアウトが完成しました。"), MessageBox::Buttons::Ok,
+                         MessageBox::Icon::Information, kTitle);
+    } catch (const qx::Error& e) {
+        // The workbook was discarded unsaved; the layout document is untouched.
+        m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::None, kTitle);
+    }
+    progressWindow.reset();
+    show();
 }

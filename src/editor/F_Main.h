@@ -2,8 +2,11 @@
 // the file menu and the field grid's popup menu. It holds the layout document in its controls.
 #pragma once
 
+#include "CommonDialog.h"
 #include "GridView.h"
 #include "LayoutDocument.h"
+#include "MessageBox.h"
+#include "Workbook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,13 +16,27 @@
 
 #include <memory>
 
+class F_Syori;
+namespace layoutfile {
+class LayoutFiles;
+}
+
+// What the main window shows its questions and file choices through, and how a run saves its
+// workbook. Anything left empty gets the real one (Qt dialogs and message boxes, the .xls writer).
+struct F_MainServices {
+    std::unique_ptr<dialogs::MessageBox> messages;
+    std::unique_ptr<dialogs::CommonDialog> cmdMain; // layout files
+    std::unique_ptr<dialogs::CommonDialog> cmdSave; // the output workbook
+    wb::WorkbookWriter writer;
+};
+
 // "Ver " + major + "." + minor + revision, each in plain decimal digits.
 QString versionText(int major, int minor, int revision);
 
 class F_Main : public QMainWindow, public doc::LayoutDocument {
     Q_OBJECT
 public:
-    explicit F_Main(QWidget* parent = nullptr);
+    explicit F_Main(F_MainServices services = {}, QWidget* parent = nullptr);
     ~F_Main() override;
 
     // doc::LayoutDocument
@@ -34,6 +51,14 @@ public:
 
     void Form_Load();
     void Menu_File_End_Click();
+    void Menu_File_New_Click();
+    void Menu_File_Open_Click();
+    void Menu_File_NSave_Click();
+    void Menu_File_Save_Click();
+    void Btn_Adv_Click();
+    // Refreshes the staging grid, then asks for the workbook's path: 0 when a name was chosen,
+    // -1 when the dialog was cancelled or anything failed.
+    int16_t Input_SaveFileName();
     void Spd_Main_RightClick(int clickType, int column, int row, int mouseX, int mouseY);
     void Menu_List_Cut_Click();
     void Menu_List_Copy_Click();
@@ -80,11 +105,28 @@ public:
     // Header boxes in the order of their positions 1..7.
     QLineEdit* headerBox(int field) const;
 
+    layoutfile::LayoutFiles& files() { return *m_files; }
+    grid::GridModel& Spd_RecData();
+    dialogs::CommonDialog& Cmd_Main();
+    dialogs::CommonDialog& Cmd_Save() { return *m_cmdSave; }
+    // The path of the output workbook of the last run, as the save dialog gave it.
+    QString Xls_FileName;
+
+signals:
+    // A run has shown its progress window (for observers such as tests).
+    void progressWindowShown(F_Syori* window);
+
 private:
     void buildControls();
     void buildMenus();
     QLabel* makeLabel(const QString& caption, int left, int top, int width, int height);
     QLineEdit* makeBox(const QString& name, int left, int top, int width, int height);
 
+    void clearGrid(grid::GridModel& grid);
+
     std::unique_ptr<grid::GridModel> m_fieldGrid;
+    std::unique_ptr<dialogs::MessageBox> m_messages;
+    std::unique_ptr<dialogs::CommonDialog> m_cmdSave;
+    std::unique_ptr<layoutfile::LayoutFiles> m_files;
+    wb::WorkbookWriter m_writer;
 };
