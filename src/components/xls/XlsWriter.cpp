@@ -1,0 +1,132 @@
+// Saving a sheet as an .xls workbook: the stream, its compound file (libgsf), and the atomic save.
+#include "XlsWriter.h"
+
+#include "WorkbookStream.h"
+
+#include "QxError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <mutex>
+
+namespace xls {
+
+namespace {
+
+struct GObjectDeleter {
+    void operator()(void* p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T> using GPtr = std::unique_ptr<T, GObjectDeleter>;
+
+[[noreturn]] void containerFailure()
+{
+    throw qx::Error(QStringLiteral("ブックのファイル構造を作成できませんでした。"));
+}
+
+QString saveFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("ファイル「%1」を保存できませんでした。%2").arg(path, reason);
+}
+
+} // namespace
+
+QByteArray compoundFile(const QByteArray& workbookStream)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+
+    QByteArray stream = workbookStream;
+    if (stream.size() < 4096)
+        stream.append(4096 - stream.size(), '\0');
+
+    GPtr<GsfOutput> memory(gsf_output_memory_new());
+    if (!memory)
+        containerFailure();
+    GPtr<GsfOutfile> ole(gsf_outfile_msole_new(memory.get()));
+    if (!ole)
+        containerFailure();
+    {
+        GPtr<GsfOutput> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
+        if (!child ||
+            !gsf_output_write(child.get(), gsf_off_t(stream.size()),
+                              reinterpret_cast<const guint8*>(stream.constData())) ||
+            !gsf_output_close(child.get()))
+            containerFailure();
+    }
+    if (!gsf_output_close(GSF_OUTPUT(ole.get())))
+        containerFailure();
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
+    const gsf_off_t size = gsf_output_size(memory.get());
+    if (!bytes || size <= 0)
+        containerFailure();
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+}
+
+void saveAtomically(const QString& path, const QByteArray& data)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    if (path.isEmpty() || !QFileInfo(folder).isDir()) {
+        throw qx::Error(saveFailure(path, QStringLiteral("保存先のフォルダ「%1」がありません。")
+                                              .arg(QDir::toNativeSeparators(folder))));
+    }
+    if (target.isDir()) {
+        throw qx::Error(saveFailure(path, QStringLiteral("同じ名前のフォルダがあります。")));
+    }
+
+    QSaveFile file(path);
+    auto fail = [&](const QString& what) {
+        const QString detail = file.errorString();
+        file.cancelWriting();
+        QString reason;
+        switch (file.error()) {
+        case QFileDevice::PermissionsError:
+            reason = QStringLiteral("書き込む権限がありません。");
+            break;
+        case QFileDevice::ResourceError:
+            reason = QStringLiteral("ディスクの空き容量が足りません。");
+            break;
+        default:
+            reason = what;
+            break;
+        }
+        throw qx::Error(saveFailure(path, reason + QStringLiteral("（%1）").arg(detail)));
+    };
+    // Unbuffered: a buffered QSaveFile lets a short write at its final flush (a full disk) pass
+    // unnoticed and renames the cut file over the target.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(QFileInfo(folder).isWritable()
+                 ? QStringLiteral("ファイルを作成できません。")
+                 : QStringLiteral("保存先のフォルダに書き込む権限がありません。"));
+    }
+    if (file.write(data) != data.size())
+        fail(QStringLiteral("書き込みに失敗しました。ディスクの空き容量を確認してください。"));
+    if (!file.commit())
+        fail(QStringLiteral(
+            "書き込みを完了できませんでした。ディスクの空き容量を確認してください。"));
+}
+
+QByteArray workbookFile(const wb::SheetContent& sheet)
+{
+    return compoundFile(workbookStream(sheet));
+}
+
+void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
+{
+    // Everything is built in memory first: a sheet the format cannot hold fails before any file
+    // is touched.
+    saveAtomically(path, workbookFile(sheet));
+}
+
+} // namespace xls

@@ -1,0 +1,250 @@
+// Sheets that reach the edges of the .xls format, built on FakeSheet.
+#include "FakeFixtures.h"
+
+namespace xls::test {
+
+namespace {
+
+constexpr double pointsPerInch = 72.0;
+
+wb::Border line(int style = wb::xlContinuous, int weight = wb::xlThin, int colour = wb::xlAutomatic)
+{
+    wb::Border b;
+    b.lineStyle = style;
+    b.weight = weight;
+    b.colorIndex = colour;
+    return b;
+}
+
+wb::Font smallFont()
+{
+    wb::Font f;
+    f.size = 8;
+    return f;
+}
+
+} // namespace
+
+wb::PageSetup layoutPageSetup()
+{
+    wb::PageSetup p;
+    p.leftMargin = 0.393700787401575 * pointsPerInch;
+    p.rightMargin = 0.393700787401575 * pointsPerInch;
+    p.topMargin = 0.984251968503937 * pointsPerInch;
+    p.bottomMargin = 0.393700787401575 * pointsPerInch;
+    p.headerMargin = 0.511811023622047 * pointsPerInch;
+    p.footerMargin = 0.511811023622047 * pointsPerInch;
+    p.printHeadings = false;
+    p.printGridlines = false;
+    p.printComments = wb::xlNone;
+    p.printQuality = 600;
+    p.centerHorizontally = true;
+    p.centerVertically = true;
+    p.orientation = 2;
+    p.draft = false;
+    p.paperSize = 9;
+    p.firstPageNumber = wb::xlAutomatic;
+    p.order = 1;
+    p.blackAndWhite = false;
+    p.zoom = 100;
+    return p;
+}
+
+void buildFormats(FakeSheet& s)
+{
+    s.columnWidth = 0.8;
+    s.widths = {{3, 2.0}, {4, 10.0}};
+    s.heights = {{5, 30.0}};
+    s.setup = layoutPageSetup();
+
+    wb::CellFormat small;
+    small.font = smallFont();
+    const int smallId = s.intern(small);
+
+    // Row 1: values of every kind.
+    s.setText(1, 1, QStringLiteral("項目"), smallId);
+    s.setNumber(1, 2, 42);
+    s.setNumber(1, 3, 3.25);
+    s.setNumber(1, 4, 0.1);
+    s.setNumber(1, 5, 1234567.891);
+    s.setBoolean(1, 6, true);
+    s.setFormula(1, 7, QStringLiteral("=B1*2"), 84);
+    s.setFormula(1, 8, QStringLiteral("=\"ab\"&\"c\""), 0, QStringLiteral("abc"));
+    s.setText(1, 9, QStringLiteral("0"));
+    s.setNumber(1, 10, -7);
+    s.setFormula(1, 11, QStringLiteral("=IF(B1>40,SUM(B1:E1),\"小\")"), 1234613.241);
+
+    // Row 3: borders.
+    const struct {
+        int column;
+        wb::Border edge;
+    } edges[] = {
+        {2, line()},
+        {3, line(wb::xlContinuous, wb::xlMedium)},
+        {4, line(wb::xlContinuous, wb::xlThick)},
+        {5, line(-4115)}, // dash
+        {6, line(-4118)}, // dot
+        {7, line(-4119)}, // double
+        {8, line(wb::xlContinuous, wb::xlHairline)},
+        {12, line(wb::xlContinuous, wb::xlThin, 3)}, // red: file colour 10
+    };
+    for (const auto& e : edges) {
+        wb::CellFormat f;
+        f.left = f.top = f.bottom = f.right = e.edge;
+        s.setFormat(3, e.column, s.intern(f));
+    }
+    {
+        wb::CellFormat down, up, both;
+        down.diagonalDown = line();
+        up.diagonalUp = line();
+        both.diagonalDown = both.diagonalUp = line();
+        s.setFormat(3, 9, s.intern(down));
+        s.setFormat(3, 10, s.intern(up));
+        s.setFormat(3, 11, s.intern(both));
+    }
+
+    // Row 5 (30 points high): fills.
+    const struct {
+        int column, colour, pattern;
+    } fills[] = {{2, 6, wb::xlSolid}, {3, 3, wb::xlSolid}, {4, 6, -4125 /* 50% grey */}};
+    for (const auto& fill : fills) {
+        wb::CellFormat f;
+        f.interior.colorIndex = fill.colour;
+        f.interior.pattern = fill.pattern;
+        s.setFormat(5, fill.column, s.intern(f));
+    }
+    s.setText(5, 2, QStringLiteral("黄"), s.intern([] {
+        wb::CellFormat f;
+        f.interior.colorIndex = 6;
+        f.interior.pattern = wb::xlSolid;
+        return f;
+    }()));
+
+    // Row 7: alignment.
+    const struct {
+        int column;
+        wb::Alignment a;
+    } aligns[] = {
+        {2, {wb::xlHAlignCenter, wb::xlVAlignBottom, false, 0, 0, false}},
+        {3, {wb::xlHAlignLeft, wb::xlVAlignTop, false, 0, 0, false}},
+        {4, {wb::xlHAlignRight, wb::xlVAlignCenter, false, 0, 0, false}},
+        {5, {wb::xlHAlignGeneral, wb::xlVAlignBottom, true, 0, 0, false}},
+        {6, {wb::xlHAlignCenter, wb::xlVAlignCenter, false, 90, 0, true}},
+        {7, {wb::xlHAlignGeneral, wb::xlVAlignBottom, false, -90, 0, false}},
+        {8, {wb::xlHAlignLeft, wb::xlVAlignBottom, false, 0, 2, false}},
+        {9, {wb::xlHAlignGeneral, wb::xlVAlignBottom, false, 0, 0, true}},
+        {10, {wb::xlHAlignGeneral, wb::xlVAlignBottom, false, -4166, 0, false}},
+    };
+    for (const auto& al : aligns) {
+        wb::CellFormat f;
+        f.alignment = al.a;
+        s.setText(7, al.column, QStringLiteral("配置"), s.intern(f));
+    }
+
+    // Row 9: fonts.
+    auto fontCell = [&](int column, auto change) {
+        wb::CellFormat f;
+        f.font = smallFont();
+        change(f.font);
+        s.setText(9, column, QStringLiteral("字"), s.intern(f));
+    };
+    fontCell(2, [](wb::Font& f) { f.bold = true; });
+    fontCell(3, [](wb::Font& f) { f.italic = true; });
+    fontCell(4, [](wb::Font& f) { f.underline = 2; });
+    fontCell(5, [](wb::Font& f) { f.underline = -4119; });
+    fontCell(6, [](wb::Font& f) { f.strikethrough = true; });
+    fontCell(7, [](wb::Font& f) { f.superscript = true; });
+    fontCell(8, [](wb::Font& f) { f.subscript = true; });
+    fontCell(9, [](wb::Font& f) { f.outline = true; });
+    fontCell(10, [](wb::Font& f) { f.shadow = true; });
+    fontCell(11, [](wb::Font& f) { f.colorIndex = 3; });
+    fontCell(12, [](wb::Font& f) {
+        f.name = QStringLiteral("Arial");
+        f.size = 10;
+    });
+
+    // Rows 11 to 15: merged areas, one centred across, one reading upward.
+    {
+        wb::CellFormat across;
+        across.alignment.horizontal = wb::xlHAlignCenter;
+        across.top = across.bottom = line();
+        const int id = s.intern(across);
+        for (int c = 2; c <= 6; ++c)
+            s.setFormat(11, c, id);
+        s.setText(11, 2, QStringLiteral("結合"), id);
+        s.merges.push_back({11, 2, 11, 6});
+
+        wb::CellFormat upward;
+        upward.alignment = {wb::xlHAlignCenter, wb::xlVAlignCenter, false, 90, 0, true};
+        const int up = s.intern(upward);
+        for (int r = 12; r <= 15; ++r)
+            s.setFormat(r, 2, up);
+        s.setText(12, 2, QStringLiteral("項目名"), up);
+        s.merges.push_back({12, 2, 15, 2});
+    }
+
+    // Row 13: a run of formatted empty cells, and one on its own.
+    {
+        wb::CellFormat under;
+        under.bottom = line();
+        const int id = s.intern(under);
+        for (int c = 4; c <= 10; ++c)
+            s.setFormat(13, c, id);
+        s.setFormat(13, 12, id);
+    }
+
+    s.selected = {11, 2, 11, 6};
+    s.active = {11, 2};
+}
+
+QString sharedString(int i)
+{
+    const QString base = QStringLiteral("レコード配置図の項目名称");
+    QString s = QStringLiteral("%1:").arg(i, 4, 10, QLatin1Char('0'));
+    if (i % 50 == 7) {
+        while (s.size() < 5000)
+            s += base;
+        s.truncate(5000);
+    } else if (i % 50 == 8) {
+        while (s.size() < 9000)
+            s += QStringLiteral("ABCDEFGHIJ");
+        s.truncate(9000);
+    } else {
+        s += base.repeated(i % 9 + 1);
+        if (i % 4 == 0)
+            s += QStringLiteral("xyz");
+    }
+    return s;
+}
+
+void buildSharedStrings(FakeSheet& s)
+{
+    for (int i = 0; i < SharedStringCount; ++i)
+        s.setText(i / 10 + 1, i % 10 + 1, sharedString(i));
+    // The first five again, so the table counts more uses than strings.
+    for (int i = 0; i < 5; ++i)
+        s.setText(i + 1, 12, sharedString(i));
+}
+
+void buildManyMerges(FakeSheet& s)
+{
+    for (int k = 0; k < ManyMergeCount; ++k) {
+        const int row = 1 + k / 50;
+        const int column = 1 + (k % 50) * 2;
+        s.merges.push_back({row, column, row, column + 1});
+        s.setNumber(row, column, k);
+    }
+}
+
+void buildLongTexts(FakeSheet& s)
+{
+    QString wide;
+    while (wide.size() < 32767)
+        wide += QStringLiteral("長い文字列");
+    wide.truncate(32767);
+    s.setText(1, 1, wide);
+    s.setText(2, 1, QString(32767, QLatin1Char('x')));
+    s.setFormula(3, 1, QStringLiteral("=A1"), 0, wide);
+}
+
+} // namespace xls::test

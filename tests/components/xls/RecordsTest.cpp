@@ -1,0 +1,457 @@
+// Unit tests of the record layer: CONTINUE splitting, the SST's cuts, RK numbers, XF fields,
+// widths, formula tokens, and the sheets the writer refuses.
+#include "Records.h"
+#include "FakeSheet.h"
+#include "FormulaCompiler.h"
+#include "RecordIds.h"
+#include "RecordWriter.h"
+#include "SharedStrings.h"
+#include "SheetMetrics.h"
+#include "WorkbookStream.h"
+#include "XfTable.h"
+
+#include "QxError.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace xls {
+namespace {
+
+struct Record {
+    std::uint16_t id;
+    QByteArray body;
+    qsizetype position;
+};
+
+std::vector<Record> split(const QByteArray& data)
+{
+    std::vector<Record> out;
+    qsizetype pos = 0;
+    while (pos + 4 <= data.size()) {
+        const auto id = qFromLittleEndian<std::uint16_t>(data.constData() + pos);
+        const auto len = qFromLittleEndian<std::uint16_t>(data.constData() + pos + 2);
+        out.push_back({id, data.mid(pos + 4, len), pos});
+        pos += 4 + len;
+    }
+    EXPECT_EQ(pos, data.size());
+    return out;
+}
+
+TEST(RecordWriter, LongBodyGoesOnInContinueRecords)
+{
+    RecordWriter w;
+    QByteArray body(20000, 'a');
+    body[8224] = 'b';
+    w.record(0x1234, body);
+    const auto recs = split(w.data());
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(recs[0].id, 0x1234);
+    EXPECT_EQ(recs[1].id, rec::Continue);
+    EXPECT_EQ(recs[2].id, rec::Continue);
+    EXPECT_EQ(recs[0].body.size(), 8224);
+    EXPECT_EQ(recs[1].body.size(), 8224);
+    EXPECT_EQ(recs[2].body.size(), 20000 - 2 * 8224);
+    EXPECT_EQ(recs[1].body[0], 'b');
+}
+
+TEST(RecordWriter, BodyOverTheLimitIsRefused)
+{
+    RecordWriter w;
+    w.begin(0x1234);
+    w.zeros(8225);
+    EXPECT_THROW(w.end(), std::logic_error);
+}
+
+// The SST's strings read back across CONTINUE records, checking each cut on the way.
+std::vector<QString> readSst(const QByteArray& data)
+{
+    const auto recs = split(data);
+    EXPECT_EQ(recs[0].id, rec::Sst);
+    std::size_t r = 0;
+    qsizetype pos = 8;
+    const auto unique = qFromLittleEndian<std::uint32_t>(recs[0].body.constData() + 4);
+    std::vector<QString> out;
+    for (std::uint32_t i = 0; i < unique; ++i) {
+        if (pos == recs[r].body.size()) {
+            ++r;
+            pos = 0;
+        }
+        const QByteArray* b = &recs[r].body;
+        const auto cch = qFromLittleEndian<std::uint16_t>(b->constData() + pos);
+        int unit = (*b)[pos + 2] & 1 ? 2 : 1;
+        EXPECT_GE(b->size() - pos, 3 + (cch ? unit : 0)) << "header cut, string " << i;
+        pos += 3;
+        QString s;
+        while (s.size() < cch) {
+            if (pos == b->size()) {
+                b = &recs[++r].body;
+                EXPECT_EQ(recs[r].id, rec::Continue);
+                unit = (*b)[0] & 1 ? 2 : 1;
+                pos = 1;
+            }
+            const qsizetype n = std::min<qsizetype>(cch - s.size(), (b->size() - pos) / unit);
+            EXPECT_GT(n, 0) << "a character cut, string " << i;
+            if (n == 0)
+                return out;
+            for (qsizetype k = 0; k < n; ++k) {
+                s += unit == 2 ? QChar(qFromLittleEndian<std::uint16_t>(b->constData() + pos))
+                               : QChar(uchar((*b)[pos]));
+                pos += unit;
+            }
+        }
+        out.push_back(s);
+    }
+    EXPECT_EQ(r + 1, recs.size());
+    EXPECT_EQ(pos, recs.back().body.size());
+    return out;
+}
+
+// A first 8-bit string of length n puts the second string's header at body offset 8 + 3 + n.
+TEST(SharedStrings, CutsFallBetweenCharactersAndAfterHeaders)
+{
+    const QString wide = QString(6000, QChar(u'あ'));
+    // room left in the first record when the second string starts: 8224 - (8 + 3 + n)
+    for (int roomLeft : {0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(roomLeft);
+        const int n = 8224 - 8 - 3 - roomLeft;
+        SharedStrings strings;
+        strings.add(QString(n, QLatin1Char('a')));
+        strings.add(wide);
+        strings.add(QStringLiteral("後"));
+        strings.add(QString());
+        RecordWriter w;
+        writeSst(w, strings, stringsPerBucket(strings.uniqueCount()));
+        const auto back = readSst(w.data());
+        ASSERT_EQ(back.size(), 4u);
+        EXPECT_EQ(back[0].size(), n);
+        EXPECT_EQ(back[1], wide);
+        EXPECT_EQ(back[2], QStringLiteral("後"));
+        EXPECT_EQ(back[3], QString());
+        for (const Record& r : split(w.data()))
+            EXPECT_LE(r.body.size(), RecordWriter::MaxBody);
+    }
+}
+
+TEST(SharedStrings, ExtSstPointsAtBucketStarts)
+{
+    SharedStrings strings;
+    for (int i = 0; i < 3000; ++i)
+        strings.add(QStringLiteral("文字列%1").arg(i));
+    strings.add(QStringLiteral("文字列1")); // a second use
+    EXPECT_EQ(strings.uniqueCount(), 3000u);
+    EXPECT_EQ(strings.totalCount(), 3001u);
+    const int per = stringsPerBucket(strings.uniqueCount());
+    EXPECT_EQ(per, 24); // at most 128 buckets
+    RecordWriter w;
+    w.zeros(10); // the SST never starts at 0 in a real stream
+    const auto buckets = writeSst(w, strings, per);
+    ASSERT_EQ(buckets.size(), 125u);
+    for (const SstBucket& b : buckets) {
+        const QByteArray& d = w.data();
+        const qsizetype recordStart = qsizetype(b.streamPosition) - b.recordOffset;
+        const auto id = qFromLittleEndian<std::uint16_t>(d.constData() + recordStart);
+        EXPECT_TRUE(id == rec::Sst || id == rec::Continue);
+    }
+    EXPECT_EQ(stringsPerBucket(0), 8);
+    EXPECT_EQ(stringsPerBucket(1024), 8);
+}
+
+double fromRk(std::uint32_t rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(std::int32_t(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t(rk & ~3u) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return rk & 1 ? v / 100 : v;
+}
+
+TEST(Records, RkHoldsWhatItCanExactly)
+{
+    const struct {
+        double value;
+        bool rk;
+    } cases[] = {
+        {0, true},          {1, true},         {-7, true},           {536870911, true}, // 2^29 - 1
+        {-536870912, true}, {536870912, true}, {0.1, true},          {3.25, true},
+        {0.5, true},        {12.34, true},     {1234567.891, false}, {1.0 / 3, false},
+        {1e300, false},     {NAN, false},      {INFINITY, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::uint32_t rk = 0;
+        EXPECT_EQ(toRk(c.value, rk), c.rk);
+        if (c.rk) {
+            EXPECT_EQ(fromRk(rk), c.value);
+        }
+    }
+}
+
+TEST(SheetMetrics, WidthsAsTheSpreadsheetConvertsThem)
+{
+    wb::Font standard; // 11-point Japanese gothic
+    EXPECT_EQ(maximumDigitWidth(standard), 8);
+    wb::Font ten;
+    ten.size = 10;
+    EXPECT_EQ(maximumDigitWidth(ten), 7);
+    const struct {
+        double characters;
+        int units;
+    } cases[] = {
+        {0.8, 320},                   // 10 pixels
+        {0.5, 192},                   // 6 pixels
+        {1.0, 416},                   // 13 pixels
+        {2.0, 672},                   // 21 pixels
+        {8.38, 2304},                 // 72 pixels, the default width of a new sheet
+        {0.0, 0},     {300.0, 65440}, // at most 255 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.characters);
+        EXPECT_EQ(columnWidthUnits(c.characters, 8), c.units);
+    }
+    EXPECT_EQ(rowHeightTwips(13.5), 270);
+    EXPECT_EQ(rowHeightTwips(500), 8190);
+}
+
+TEST(XfFields, BordersFillsAndAlignmentPackAsTheFileHoldsThem)
+{
+    wb::CellFormat f;
+    f.left.lineStyle = f.right.lineStyle = f.top.lineStyle = f.bottom.lineStyle = wb::xlContinuous;
+    f.top.colorIndex = 3;
+    f.interior.colorIndex = 6;
+    f.interior.pattern = wb::xlSolid;
+    f.alignment = {wb::xlHAlignCenter, wb::xlVAlignCenter, false, 90, 0, true};
+    const XfData xf = cellXf(f, 5);
+    EXPECT_EQ(xf.font, 5);
+    EXPECT_EQ(xf.alignment, 0x12); // centred both ways
+    EXPECT_EQ(xf.rotation, 90);
+    EXPECT_EQ(xf.indentShrink, 0x10);
+    EXPECT_EQ(xf.border1 & 0xFFFF, 0x1111u);   // four thin edges
+    EXPECT_EQ((xf.border1 >> 16) & 0x7F, 64u); // left: automatic colour
+    EXPECT_EQ(xf.border2 & 0x7F, 10u);         // top: palette colour 3 is the file's 10
+    EXPECT_EQ(xf.border2 >> 26, 1u);           // solid
+    EXPECT_EQ(xf.fillColours, 13 | 65 << 7);   // yellow (6) is the file's 13
+    EXPECT_EQ(xf.usedAttributes, 0x08 | 0x10 | 0x20 | 0x40);
+
+    EXPECT_EQ(fileColour(6, 64), 13);
+    EXPECT_EQ(fileColour(wb::xlAutomatic, 64), 64);
+    EXPECT_EQ(fileColour(57, 64), 64);
+    const wb::CellFormat plain;
+    EXPECT_EQ(cellXf(plain, 0), XfData{});
+}
+
+TEST(XfFields, LineStylesByStyleAndWeight)
+{
+    const struct {
+        int style, weight, file;
+    } cases[] = {
+        {wb::xlContinuous, wb::xlHairline, 7},
+        {wb::xlContinuous, wb::xlThin, 1},
+        {wb::xlContinuous, wb::xlMedium, 2},
+        {wb::xlContinuous, wb::xlThick, 5},
+        {-4115, wb::xlThin, 3},
+        {-4115, wb::xlMedium, 8},
+        {-4118, wb::xlThin, 4},
+        {-4119, wb::xlThick, 6},
+        {4, wb::xlThin, 9},
+        {4, wb::xlMedium, 10},
+        {5, wb::xlThin, 11},
+        {5, wb::xlMedium, 12},
+        {13, wb::xlMedium, 13},
+        {wb::xlNone, wb::xlThin, 0},
+    };
+    for (const auto& c : cases) {
+        wb::Border b;
+        b.lineStyle = c.style;
+        b.weight = c.weight;
+        EXPECT_EQ(fileLineStyle(b), c.file) << c.style << " " << c.weight;
+    }
+}
+
+TEST(XfTable, FontFourIsSkippedAndFormatsShareXfs)
+{
+    test::FakeSheet s;
+    wb::CellFormat small;
+    small.font.size = 8;
+    const int a = s.intern(small);
+    wb::CellFormat smallBold = small;
+    smallBold.font.bold = true;
+    const int b = s.intern(smallBold);
+    XfTable t(s);
+    EXPECT_EQ(t.xfOf(0), XfTable::DefaultCellXf);
+    EXPECT_EQ(t.xfOf(a), 16);
+    EXPECT_EQ(t.xfOf(b), 17);
+    EXPECT_EQ(t.xfOf(a), 16);
+    EXPECT_EQ(t.xfs()[16].font, 5);
+    EXPECT_EQ(t.xfs()[17].font, 6);
+    ASSERT_EQ(t.fonts().size(), 6u); // four standard fonts, then fonts 5 and 6
+    EXPECT_EQ(t.fonts()[4].size, 8.0);
+    EXPECT_EQ(t.xfs().size(), 18u);
+    EXPECT_THROW(t.xfOf(99), qx::Error);
+}
+
+TEST(XfTable, TooManyFormatsAreRefused)
+{
+    test::FakeSheet s;
+    for (int i = 0; i < XfTable::MaxXfs; ++i) {
+        wb::CellFormat f;
+        f.alignment.indent = i % 16;
+        f.font.size = 6 + i / 16;
+        s.intern(f);
+    }
+    XfTable t(s);
+    EXPECT_THROW(
+        {
+            for (int id = 0; id < s.formatCount(); ++id)
+                t.xfOf(id);
+        },
+        qx::Error);
+    EXPECT_EQ(int(t.xfs().size()), XfTable::MaxXfs);
+}
+
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
+
+TEST(Formulas, TokensInReversePolishWithTheirClasses)
+{
+    const struct {
+        const char* formula;
+        const char* tokens;
+    } cases[] = {
+        {"=B1*2", "440000 01c0 1e0200 05"},
+        {"=$A$1+1", "440000 0000 1e0100 03"},
+        {"=SUM(A1:B2)", "25 0000 0100 00c0 01c0 42 01 0400"},
+        {"=-2^2", "1e0200 13 1e0200 07"},
+        {"=\"ab\"&\"c\"", "17 02 00 6162 17 01 00 63 08"},
+        {"=\"小\"", "17 01 01 0f5c"},
+        {"=10%", "1e0a00 14"},
+        {"=(1+2)*3", "1e0100 1e0200 03 15 1e0300 05"},
+        {"=ROUND(1.5,0)", "1f 000000000000f83f 1e0000 41 1b00"},
+        {"=IF(A1,1,2)", "440000 00c0 1902 0700 1e0100 1908 0a00 1e0200 1908 0300 42 03 0100"},
+        {"=IF(A1,1)", "440000 00c0 1902 0700 1e0100 1908 0300 42 02 0100"},
+        {"=TRUE", "1d 01"},
+        {"=#N/A", "1c 2a"},
+        {"=A1<>B1", "440000 00c0 440000 01c0 0e"},
+        {"=LEFT(A1,)", "440000 00c0 16 42 02 7300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        QByteArray want = hex(QByteArray(c.tokens).replace(' ', "").constData());
+        EXPECT_EQ(compileFormula(QString::fromUtf8(c.formula), QStringLiteral("A1")).toHex(),
+                  want.toHex());
+    }
+}
+
+TEST(Formulas, WhatTheFileCannotHoldIsRefused)
+{
+    for (const char* f : {"B1*2", "=FOO(1)", "=Sheet2!A1", "=A1:", "=(1", "=\"open", "=ROUND(1)",
+                          "=XFD1", "=A65537", "=1+"}) {
+        SCOPED_TRACE(f);
+        EXPECT_THROW(compileFormula(QString::fromUtf8(f), QStringLiteral("C3")), qx::Error);
+    }
+    try {
+        compileFormula(QStringLiteral("=FOO(1)"), QStringLiteral("C3"));
+    } catch (const qx::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("C3")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("FOO")));
+    }
+}
+
+TEST(WorkbookStream, SheetsTheFormatCannotHoldAreRefused)
+{
+    const struct {
+        const char* what;
+        void (*spoil)(test::FakeSheet&);
+    } cases[] = {
+        {"long sheet name", [](test::FakeSheet& s) { s.sheetName = QString(32, u'a'); }},
+        {"sheet name with colon", [](test::FakeSheet& s) { s.sheetName = QStringLiteral("a:b"); }},
+        {"empty sheet name", [](test::FakeSheet& s) { s.sheetName.clear(); }},
+        {"text too long", [](test::FakeSheet& s) { s.setText(1, 1, QString(32768, u'x')); }},
+        {"row outside the sheet", [](test::FakeSheet& s) { s.setNumber(65537, 1, 1); }},
+        {"column outside the sheet", [](test::FakeSheet& s) { s.setNumber(1, 257, 1); }},
+        {"merge outside the sheet",
+         [](test::FakeSheet& s) {
+             s.merges.push_back({1, 1, 2, 300});
+         }},
+        {"header too long", [](test::FakeSheet& s) { s.setup.centerHeader = QString(300, u'h'); }},
+        {"print area", [](test::FakeSheet& s) { s.setup.printArea = QStringLiteral("A1:B2"); }},
+        {"print titles",
+         [](test::FakeSheet& s) { s.setup.printTitleRows = QStringLiteral("$1:$2"); }},
+        {"bad formula",
+         [](test::FakeSheet& s) { s.setFormula(1, 1, QStringLiteral("=NOPE()"), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeSheet s;
+        c.spoil(s);
+        EXPECT_THROW(workbookStream(s), qx::Error);
+    }
+    test::FakeSheet ok;
+    ok.setText(1, 1, QString(32767, u'x'));
+    ok.sheetName = QString(31, u'a');
+    EXPECT_NO_THROW(workbookStream(ok));
+}
+
+std::vector<Record> sheetRecords(const test::FakeSheet& s)
+{
+    auto recs = split(workbookStream(s));
+    const auto eof =
+        std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.id == rec::Eof; });
+    return std::vector<Record>(eof + 1, recs.end());
+}
+
+TEST(WorkbookStream, FormattedEmptyCellsRunTogether)
+{
+    test::FakeSheet s;
+    wb::CellFormat boxed;
+    boxed.bottom.lineStyle = wb::xlContinuous;
+    const int id = s.intern(boxed);
+    for (int c = 2; c <= 200; ++c)
+        s.setFormat(3, c, id);
+    s.setFormat(3, 202, id); // alone
+    s.setNumber(4, 1, 1);
+    int mulBlanks = 0, blanks = 0;
+    for (const Record& r : sheetRecords(s)) {
+        if (r.id == rec::MulBlank) {
+            ++mulBlanks;
+            EXPECT_EQ(r.body.size(), 4 + 2 * 199 + 2);
+        }
+        blanks += r.id == rec::Blank;
+        if (r.id == rec::Dimensions) {
+            EXPECT_EQ(r.body.toHex(), QByteArray("02000000040000000000ca000000"));
+        }
+    }
+    EXPECT_EQ(mulBlanks, 1);
+    EXPECT_EQ(blanks, 1);
+}
+
+TEST(WorkbookStream, SelectionKeepsItsActiveCell)
+{
+    test::FakeSheet s;
+    s.selected = {2, 3, 4, 5};
+    s.active = {2, 3};
+    const auto recs = sheetRecords(s);
+    auto sel = std::find_if(recs.begin(), recs.end(),
+                            [](const Record& r) { return r.id == rec::Selection; });
+    ASSERT_NE(sel, recs.end());
+    EXPECT_EQ(sel->body.toHex(), QByteArray("030100020000000100010003000204"));
+    // an active cell outside the selection would not open cleanly: it becomes the selection
+    s.active = {9, 9};
+    const auto again = sheetRecords(s);
+    sel = std::find_if(again.begin(), again.end(),
+                       [](const Record& r) { return r.id == rec::Selection; });
+    EXPECT_EQ(sel->body.toHex(), QByteArray("030800080000000100080008000808"));
+}
+
+} // namespace
+} // namespace xls

@@ -1,0 +1,255 @@
+"""Reads the fixtures back with python3-xlrd (formatting_info=True) and compares values, types,
+formats, fonts, merged areas, column widths and row heights with tables of expectations.
+
+Usage: check_xlrd.py <fixture folder>
+"""
+import os
+import sys
+import unittest
+
+import xlrd
+
+FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
+GOTHIC = "ＭＳ Ｐゴシック"
+
+
+def book(name):
+    return xlrd.open_workbook(os.path.join(FOLDER, name), formatting_info=True)
+
+
+def shared_string(i):
+    """The text of SST fixture string i (FakeFixtures.cpp builds the same)."""
+    base = "レコード配置図の項目名称"
+    s = "%04d:" % i
+    if i % 50 == 7:
+        while len(s) < 5000:
+            s += base
+        return s[:5000]
+    if i % 50 == 8:
+        while len(s) < 9000:
+            s += "ABCDEFGHIJ"
+        return s[:9000]
+    s += base * (i % 9 + 1)
+    if i % 4 == 0:
+        s += "xyz"
+    return s
+
+
+class Formats(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.book = book("formats.xls")
+        cls.sheet = cls.book.sheet_by_index(0)
+
+    def xf(self, a1):
+        row, col = xlrd.xlsx.cell_name_to_rowx_colx(a1)
+        return self.book.xf_list[self.sheet.cell_xf_index(row, col)]
+
+    def font(self, a1):
+        return self.book.font_list[self.xf(a1).font_index]
+
+    def cell(self, a1):
+        row, col = xlrd.xlsx.cell_name_to_rowx_colx(a1)
+        return self.sheet.cell(row, col)
+
+    def test_sheet(self):
+        self.assertEqual(self.book.sheet_names(), ["Sheet1"])
+        self.assertEqual(self.book.codepage, 1200)
+
+    def test_values_and_types(self):
+        T, N, B = xlrd.XL_CELL_TEXT, xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_BOOLEAN
+        table = [
+            ("A1", T, "項目"),
+            ("B1", N, 42),
+            ("C1", N, 3.25),
+            ("D1", N, 0.1),
+            ("E1", N, 1234567.891),
+            ("F1", B, 1),
+            ("G1", N, 84),  # formula, cached number
+            ("H1", T, "abc"),  # formula, cached text in STRING
+            ("I1", T, "0"),
+            ("J1", N, -7),
+            ("K1", N, 1234613.241),
+            ("B5", T, "黄"),
+            ("B11", T, "結合"),
+            ("B12", T, "項目名"),
+        ]
+        for a1, ctype, value in table:
+            with self.subTest(cell=a1):
+                c = self.cell(a1)
+                self.assertEqual(c.ctype, ctype)
+                self.assertEqual(c.value, value)
+
+    def test_formatted_empty_cells_are_blank(self):
+        for a1 in ["B3", "C3", "D13", "J13", "L13", "C11", "B15"]:
+            with self.subTest(cell=a1):
+                self.assertEqual(self.cell(a1).ctype, xlrd.XL_CELL_BLANK)
+
+    def test_borders(self):
+        # cell: (left, right, top, bottom line style, colour of the left edge)
+        table = {
+            "B3": (1, 1, 1, 1, 64),  # thin, automatic colour
+            "C3": (2, 2, 2, 2, 64),  # medium
+            "D3": (5, 5, 5, 5, 64),  # thick
+            "E3": (3, 3, 3, 3, 64),  # dashed
+            "F3": (4, 4, 4, 4, 64),  # dotted
+            "G3": (6, 6, 6, 6, 64),  # double
+            "H3": (7, 7, 7, 7, 64),  # hair
+            "L3": (1, 1, 1, 1, 10),  # red, palette colour 3 + 7
+            "C11": (0, 0, 1, 1, 0),
+            "E13": (0, 0, 0, 1, 0),
+        }
+        for a1, (left, right, top, bottom, colour) in table.items():
+            with self.subTest(cell=a1):
+                b = self.xf(a1).border
+                self.assertEqual(
+                    (b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style),
+                    (left, right, top, bottom),
+                )
+                self.assertEqual(b.left_colour_index, colour)
+                if bottom:
+                    self.assertEqual(b.bottom_colour_index, 64 if colour == 0 else colour)
+
+    def test_diagonals(self):
+        for a1, down, up in [("I3", 1, 0), ("J3", 0, 1), ("K3", 1, 1), ("B3", 0, 0)]:
+            with self.subTest(cell=a1):
+                b = self.xf(a1).border
+                self.assertEqual((b.diag_down, b.diag_up), (down, up))
+                if down or up:
+                    self.assertEqual((b.diag_line_style, b.diag_colour_index), (1, 64))
+
+    def test_fills(self):
+        # yellow is palette colour 6, the file's colour 13 (6 is magenta there)
+        for a1, pattern, fore, back in [
+            ("B5", 1, 13, 65),
+            ("C5", 1, 10, 65),
+            ("D5", 2, 64, 13),
+            ("B3", 0, 64, 65),
+        ]:
+            with self.subTest(cell=a1):
+                bg = self.xf(a1).background
+                self.assertEqual(
+                    (bg.fill_pattern, bg.pattern_colour_index, bg.background_colour_index),
+                    (pattern, fore, back),
+                )
+
+    def test_alignment(self):
+        # cell: horizontal, vertical, rotation, wrap, indent, shrink-to-fit
+        table = {
+            "B7": (2, 2, 0, 0, 0, 0),
+            "C7": (1, 0, 0, 0, 0, 0),
+            "D7": (3, 1, 0, 0, 0, 0),
+            "E7": (0, 2, 0, 1, 0, 0),
+            "F7": (2, 1, 90, 0, 0, 1),  # reading upward, shrunk to fit
+            "G7": (0, 2, 180, 0, 0, 0),  # 90 degrees clockwise
+            "H7": (1, 2, 0, 0, 2, 0),
+            "I7": (0, 2, 0, 0, 0, 1),
+            "J7": (0, 2, 255, 0, 0, 0),  # stacked
+            "B12": (2, 1, 90, 0, 0, 1),
+            "A1": (0, 2, 0, 0, 0, 0),
+        }
+        for a1, expected in table.items():
+            with self.subTest(cell=a1):
+                a = self.xf(a1).alignment
+                self.assertEqual(
+                    (a.hor_align, a.vert_align, a.rotation, a.text_wrapped, a.indent_level,
+                     a.shrink_to_fit),
+                    expected,
+                )
+
+    def test_fonts(self):
+        # cell: name, size in points, bold, italic, underline, struck out, escapement, outline,
+        # shadow, colour
+        plain = (GOTHIC, 8, 0, 0, 0, 0, 0, 0, 0, 0x7FFF)
+        table = {
+            "A1": plain,
+            "B1": (GOTHIC, 11, 0, 0, 0, 0, 0, 0, 0, 0x7FFF),  # the standard font
+            "B9": (GOTHIC, 8, 1, 0, 0, 0, 0, 0, 0, 0x7FFF),
+            "C9": (GOTHIC, 8, 0, 1, 0, 0, 0, 0, 0, 0x7FFF),
+            "D9": (GOTHIC, 8, 0, 0, 1, 0, 0, 0, 0, 0x7FFF),
+            "E9": (GOTHIC, 8, 0, 0, 2, 0, 0, 0, 0, 0x7FFF),
+            "F9": (GOTHIC, 8, 0, 0, 0, 1, 0, 0, 0, 0x7FFF),
+            "G9": (GOTHIC, 8, 0, 0, 0, 0, 1, 0, 0, 0x7FFF),
+            "H9": (GOTHIC, 8, 0, 0, 0, 0, 2, 0, 0, 0x7FFF),
+            "I9": (GOTHIC, 8, 0, 0, 0, 0, 0, 1, 0, 0x7FFF),
+            "J9": (GOTHIC, 8, 0, 0, 0, 0, 0, 0, 1, 0x7FFF),
+            "K9": (GOTHIC, 8, 0, 0, 0, 0, 0, 0, 0, 10),
+            "L9": ("Arial", 10, 0, 0, 0, 0, 0, 0, 0, 0x7FFF),
+        }
+        for a1, expected in table.items():
+            with self.subTest(cell=a1):
+                f = self.font(a1)
+                self.assertEqual(
+                    (f.name, f.height / 20, f.bold, f.italic, f.underline_type, f.struck_out,
+                     f.escapement, f.outline, f.shadow, f.colour_index),
+                    expected,
+                )
+        self.assertEqual(self.font("A1").character_set, 128)
+        self.assertEqual(self.font("B9").weight, 700)
+
+    def test_font_table(self):
+        fonts = self.book.font_list
+        self.assertEqual(fonts[4].name, "Dummy Font", "the file has no font 4")
+        for i in range(4):
+            self.assertEqual((fonts[i].name, fonts[i].height, fonts[i].character_set),
+                             (GOTHIC, 220, 128))
+        # de-duplicated: one font per distinct font, one XF per distinct format
+        self.assertEqual(len(fonts), 17)
+        xfs = [self.xf(a1) for a1 in ["B11", "C11", "D11", "E11", "F11"]]
+        self.assertEqual(len({id(x) for x in xfs}), 1)
+        self.assertLess(len(self.book.xf_list), 60)
+
+    def test_merged_areas(self):
+        # xlrd gives half-open ranges: (first row, row end, first column, column end)
+        self.assertEqual(sorted(self.sheet.merged_cells), [(10, 11, 1, 6), (11, 15, 1, 2)])
+
+    def test_column_widths(self):
+        # 0.8 characters of the standard font: 10 pixels at a maximum digit width of 8 pixels
+        widths = self.sheet.colinfo_map
+        self.assertEqual(len(widths), 256)
+        expected = {0: 320, 1: 320, 2: 672, 3: 2720, 4: 320, 255: 320}
+        for col, width in expected.items():
+            with self.subTest(column=col):
+                self.assertEqual(widths[col].width, width)
+
+    def test_row_heights(self):
+        self.assertEqual(self.sheet.default_row_height, 270)  # 13.5 points in twips
+        for row, twips in [(0, 270), (4, 600), (12, 270)]:
+            with self.subTest(row=row):
+                info = self.sheet.rowinfo_map[row]
+                self.assertEqual(info.height, twips)
+                self.assertEqual(info.has_default_height, 0)
+
+
+class EdgeFixtures(unittest.TestCase):
+    def test_shared_strings_across_continue_records(self):
+        sheet = book("shared-strings.xls").sheet_by_index(0)
+        for i in range(400):
+            with self.subTest(string=i):
+                self.assertEqual(sheet.cell_value(i // 10, i % 10), shared_string(i))
+        for i in range(5):
+            self.assertEqual(sheet.cell_value(i, 11), shared_string(i))
+
+    def test_more_merged_areas_than_one_record_holds(self):
+        sheet = book("many-merges.xls").sheet_by_index(0)
+        merged = sorted(sheet.merged_cells)
+        self.assertEqual(len(merged), 2100)
+        self.assertEqual(merged[0], (0, 1, 0, 2))
+        self.assertEqual(merged[-1], (41, 42, 98, 100))
+        self.assertEqual(sheet.cell_value(41, 98), 2099)
+
+    def test_texts_of_the_largest_length(self):
+        sheet = book("long-texts.xls").sheet_by_index(0)
+        wide = ("長い文字列" * 6554)[:32767]
+        self.assertEqual(sheet.cell_value(0, 0), wide)
+        self.assertEqual(sheet.cell_value(1, 0), "x" * 32767)
+        self.assertEqual(sheet.cell_value(2, 0), wide)  # a formula's cached text
+
+    def test_empty_sheet(self):
+        sheet = book("empty.xls").sheet_by_index(0)
+        self.assertEqual((sheet.nrows, sheet.ncols), (0, 0))
+        self.assertEqual(sheet.merged_cells, [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
