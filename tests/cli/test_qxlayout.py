@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""qxlayout generate: exit codes and messages, and the header block and page setup of the
+workbook it saves, read back by xlrd and by LibreOffice (through an .xlsx conversion)."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+import xml.etree.ElementTree as ET
+
+import xlrd
+
+QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
+
+
+def layout(header=(), fields=()):
+    """A layout file's JSON: header values in row 1, field row r in row 100 + r."""
+    cells = [[1, c + 1, v] for c, v in enumerate(header) if v]
+    for r, row in enumerate(fields, start=1):
+        cells += [[100 + r, c + 1, v] for c, v in enumerate(row) if v]
+    return {"format": "quixa-grid", "version": 1, "columns": 500, "rows": 600, "cells": cells}
+
+
+class QxLayoutTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def write_layout(self, doc, name="in.qxf"):
+        path = os.path.join(self.dir, name)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(doc, f, ensure_ascii=False)
+        return path
+
+    def run_tool(self, *args):
+        return subprocess.run([QXLAYOUT, *args], capture_output=True, text=True, timeout=60)
+
+    def test_usage_help_and_version(self):
+        for args, code in [((), 2), (("generate",), 2), (("generate", "a"), 2),
+                           (("frobnicate", "a", "b"), 2), (("--help",), 0), (("--version",), 0)]:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                self.assertEqual(r.returncode, code, r.stderr)
+                if code == 2:
+                    self.assertIn("Usage: qxlayout generate", r.stderr)
+        self.assertIn("0.0.8", self.run_tool("--version").stdout)
+
+    def test_unreadable_layouts_fail_with_the_load_message(self):
+        out = os.path.join(self.dir, "out.xls")
+        bad = os.path.join(self.dir, "bad.qxf")
+        with open(bad, "w") as f:
+            f.write("{not json")
+        for path in [bad, os.path.join(self.dir, "missing.qxf"), self.dir]:
+            with self.subTest(path=path):
+                r = self.run_tool("generate", path, out)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn("データの読込に失敗しました。", r.stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_failed_run_names_the_row_and_keeps_the_earlier_file(self):
+        out = os.path.join(self.dir, "out.xls")
+        with open(out, "wb") as f:
+            f.write(b"earlier")
+        cases = [
+            ([["", "0", "a", "", "Text", "4"], ["", "0", "b", "", "Text", "12abc"]], "2 行目"),
+            ([["", "0", "a", "", "Text", "-1"]], "1 行目"),
+            ([["", "0", "a", "", "Text", "32767"], ["", "0", "b", "", "Text", "1"]], "32767"),
+        ]
+        for fields, part in cases:
+            with self.subTest(part=part):
+                r = self.run_tool("generate", self.write_layout(layout(fields=fields)), out)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(part, r.stderr)
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), b"earlier")
+
+    def test_unwritable_output_fails(self):
+        r = self.run_tool("generate", self.write_layout(layout()),
+                          os.path.join(self.dir, "no-such-folder", "out.xls"))
+        self.assertEqual(r.returncode, 1)
+        self.assertTrue(r.stderr.strip())
+
+    def generate(self, doc):
+        out = os.path.join(self.dir, "out.xls")
+        r = self.run_tool("generate", self.write_layout(doc), out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return out
+
+    def test_header_block(self):
+        header = ["受注ファイル", "JUCHU01", "128", " 山田 ", "2026/12/01", "最終", "'1.0"]
+        book = xlrd.open_workbook(self.generate(layout(header)), formatting_info=True)
+        sheet = book.sheet_by_index(0)
+        captions = ["ファイル名", "ファイルID", "レコードサイズ", "作成者", "作成日", "最終変更日",
+                    "バージョン"]
+        spans = [(2, 17), (18, 32), (33, 42), (43, 58), (59, 72), (73, 86), (87, 96)]
+        merged = set(sheet.merged_cells)
+        for (first, last), caption, value in zip(spans, captions, header):
+            c0 = first - 1
+            self.assertEqual(sheet.cell_value(1, c0), caption)
+            self.assertNotIn((1, 2, c0, last), merged)        # captions stand unmerged
+            self.assertIn((2, 3, c0, last), merged)           # value rectangles are merged
+            for row in (1, 2):                                 # fourteen boxes
+                left = book.xf_list[sheet.cell_xf_index(row, c0)].border
+                right = book.xf_list[sheet.cell_xf_index(row, last - 1)].border
+                self.assertEqual(left.left_line_style, 1)
+                self.assertEqual(right.right_line_style, 1)
+                for c in range(c0, last):
+                    b = book.xf_list[sheet.cell_xf_index(row, c)].border
+                    self.assertEqual((b.top_line_style, b.bottom_line_style), (1, 1))
+        self.assertEqual(sheet.cell_type(2, 32), xlrd.XL_CELL_NUMBER)
+        self.assertEqual(sheet.cell_value(2, 32), 128)
+        self.assertEqual(sheet.cell_value(2, 1), "受注ファイル")
+        self.assertEqual(sheet.cell_value(2, 42), " 山田 ")
+        self.assertEqual(sheet.cell_value(2, 72), "最終")        # under 最終変更日 (BU)
+        self.assertEqual(sheet.cell_value(1, 72), "最終変更日")
+        self.assertEqual(sheet.cell_value(2, 86), "1.0")          # the apostrophe keeps text
+
+    def test_empty_header_still_boxed_and_merged(self):
+        book = xlrd.open_workbook(self.generate(layout()), formatting_info=True)
+        sheet = book.sheet_by_index(0)
+        for first, last in [(2, 17), (18, 32), (33, 42), (43, 58), (59, 72), (73, 86), (87, 96)]:
+            self.assertIn((2, 3, first - 1, last), sheet.merged_cells)
+            self.assertEqual(sheet.cell_value(2, first - 1), "")
+            b = book.xf_list[sheet.cell_xf_index(2, first - 1)].border
+            self.assertEqual((b.left_line_style, b.top_line_style, b.bottom_line_style), (1, 1, 1))
+
+    def test_page_setup_read_back_by_libreoffice(self):
+        out = self.generate(layout(["x"]))
+        home = tempfile.mkdtemp()
+        try:
+            r = subprocess.run(["soffice", "--headless", "--convert-to", "xlsx", "--outdir",
+                                self.dir, out], env={**os.environ, "HOME": home},
+                               capture_output=True, text=True, timeout=180)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with zipfile.ZipFile(os.path.join(self.dir, "out.xlsx")) as z:
+            xml = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+        ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+        setup = xml.find("m:pageSetup", ns).attrib
+        self.assertEqual(setup.get("paperSize"), "9")
+        self.assertEqual(setup.get("orientation"), "landscape")
+        self.assertIn(setup.get("scale", "100"), ("100",))
+        self.assertIn(setup.get("pageOrder", "downThenOver"), ("downThenOver",))
+        margins = {k: float(v) for k, v in xml.find("m:pageMargins", ns).attrib.items()}
+        for key, inches in [("left", 0.3937), ("right", 0.3937), ("top", 0.9843),
+                            ("bottom", 0.3937), ("header", 0.5118), ("footer", 0.5118)]:
+            self.assertAlmostEqual(margins[key], inches, places=3, msg=key)
+        options = xml.find("m:printOptions", ns).attrib
+        self.assertEqual(options.get("horizontalCentered"), "true")
+        self.assertEqual(options.get("verticalCentered"), "true")
+        self.assertNotEqual(options.get("gridLines"), "true")
+        self.assertNotEqual(options.get("headings"), "true")
+
+
+if __name__ == "__main__":
+    unittest.main()
