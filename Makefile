@@ -19,7 +19,9 @@ build: deps configure
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-		echo "No display found (DISPLAY is not set): the Quixa Layout window cannot be shown here."; \
+		echo "No display found (DISPLAY is not set): generating the example layout sheet instead."; \
+		$(BUILD_DIR)/bin/qxlayout generate examples/sample.qxf $(BUILD_DIR)/sample.xls && \
+		echo "$(CURDIR)/$(BUILD_DIR)/sample.xls"; \
 	else \
 		$(BUILD_DIR)/bin/quixa-layout; \
 	fi
