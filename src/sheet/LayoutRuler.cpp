@@ -1,4 +1,83 @@
-// QX_WriteNo: the label areas, byte rulers and row boxes of every page.
+// QX_WriteNo: the label areas, byte rulers and row boxes of every page. The first line block is
+// drawn cell by cell; the rest of the line, the other two line blocks and every further page are
+// copies of it, pasted through the application's clipboard.
 #include "LayoutGenerator.h"
 
-void LayoutGenerator::QX_WriteNo() {}
+#include "Worksheet.h"
+
+using namespace geo;
+
+namespace {
+
+constexpr int RulerGroups = BytesPerLine / 10;
+constexpr int LineBlockRows = SizeRow + 1; // the ten rows of a line block
+constexpr int PageLastColumn = LastByteColumn;
+
+// Selects the rectangle from (top, left) to (bottom, right).
+void select(wb::Application& app, int top, int left, int bottom, int right)
+{
+    app.Range(app.Cells(top, left), app.Cells(bottom, right)).Select();
+}
+
+} // namespace
+
+void LayoutGenerator::QX_WriteNo()
+{
+    const int T = FirstLineRow;
+    const int nameTop = T + GroupBandRow;
+
+    // The first line block: label area, row boxes and the first ruler group.
+    Exl_MakeBoxC(T + RulerGroupRow, LabelFirstColumn, T + RulerNumberRow, LabelLastColumn);
+    Exl_MakeBoxC(nameTop, LabelFirstColumn, T + NameLastRow, LabelLastColumn);
+    Exl_WriteDataC(LabelFirstColumn, nameTop, QStringLiteral("項目"));
+    Exl_MakeBoxC(T + TypeRow, LabelFirstColumn, T + TypeRow, LabelLastColumn);
+    Exl_WriteDataC(LabelFirstColumn, T + TypeRow, QStringLiteral("タイプ"));
+    Exl_MakeBoxC(T + SizeRow, LabelFirstColumn, T + SizeRow, LabelLastColumn);
+    Exl_WriteDataC(LabelFirstColumn, T + SizeRow, QStringLiteral("サイズ"));
+    Exl_MakeBoxC(nameTop, FirstByteColumn, T + NameLastRow, LastByteColumn);
+    Exl_MakeBoxC(T + TypeRow, FirstByteColumn, T + TypeRow, LastByteColumn);
+    Exl_MakeBoxC(T + SizeRow, FirstByteColumn, T + SizeRow, LastByteColumn);
+    const int groupLast = FirstByteColumn + 9;
+    Exl_MakeBoxC(T + RulerGroupRow, FirstByteColumn, T + RulerGroupRow, groupLast);
+    Exl_MakeBoxC(T + RulerNumberRow, FirstByteColumn, T + RulerNumberRow, groupLast);
+    Exl_CellCenter(T + RulerGroupRow, FirstByteColumn, T + RulerGroupRow, groupLast);
+    // The group digits are text, the unit numbers numbers.
+    Exl_WriteDataC(FirstByteColumn, T + RulerGroupRow, QStringLiteral("'0"));
+    for (int p = 1; p <= 10; ++p)
+        Exl_WriteDataC(p + FirstByteColumn - 1, T + RulerNumberRow, static_cast<double>(p));
+
+    {
+        // The ruler group across the line, each copy numbered with its digit.
+        wb::Application& app = application();
+        for (int g = 1; g < RulerGroups; ++g) {
+            select(app, T, FirstByteColumn, T + RulerNumberRow, groupLast);
+            app.Selection().Copy();
+            const int left = 10 * g + FirstByteColumn;
+            select(app, T, left, T + RulerNumberRow, left + 9);
+            app.ActiveSheet().Paste();
+            Exl_WriteDataC(left, T + RulerGroupRow, QStringLiteral("'") + QString::number(g));
+        }
+    }
+    {
+        // The line block down the page, from one copy.
+        wb::Application& app = application();
+        select(app, T, LabelFirstColumn, T + LineBlockRows - 1, LastByteColumn);
+        app.Selection().Copy();
+        for (int line = 1; line < LinesPerPage; ++line) {
+            const int top = lineTopRow(0, line);
+            select(app, top, LabelFirstColumn, top + LineBlockRows - 1, LastByteColumn);
+            app.ActiveSheet().Paste();
+        }
+    }
+    {
+        // The whole first page, header block included, once for every further page.
+        wb::Application& app = application();
+        const int pages = m_geometry.pageCount();
+        select(app, 1, 1, RowsPerPage, PageLastColumn);
+        app.Selection().Copy();
+        for (int k = 1; k < pages; ++k) {
+            select(app, RowsPerPage * k + 1, 1, RowsPerPage * k + RowsPerPage, PageLastColumn);
+            app.ActiveSheet().Paste();
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// The drawing stages inside a whole run: the progress step between the field boxes and the group
+// bands, the field grid's addressed cell afterwards, and the KEY text that stops the run.
+#include "LayoutGenerator.h"
+
+#include "QxError.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Shown {
+    QString label;
+    float value;
+    int merges;      // merged areas on the sheet when the step was shown
+    bool bandMerged; // the group band row of the first line merged at that time
+};
+
+// Records every step with what stood on the sheet at that moment.
+class RecordingProgress : public progress::ProgressReporter {
+public:
+    LayoutGenerator* generator = nullptr;
+    std::vector<Shown> shown;
+    QString label;
+    float value = 0;
+
+    void setMessage(const QString& text) override { label = text; }
+    void setValue(float percent) override { value = percent; }
+    void repaintNow() override
+    {
+        int merges = 0;
+        bool band = false;
+        if (generator && generator->Exl_Book) {
+            const wb::Worksheet& sheet = generator->Exl_Book->sheet();
+            merges = static_cast<int>(sheet.mergedAreas().size());
+            band = sheet.mergeAreaAt(7, 7).has_value();
+        }
+        shown.push_back({label, value, merges, band});
+    }
+};
+
+void setField(grid::GridModel& g, int row, const QString& group, const QString& key,
+              const QString& size)
+{
+    g.setCellText(row, doc::ColGroup, group);
+    g.setCellText(row, doc::ColKey, key);
+    g.setCellText(row, doc::ColName, QStringLiteral("名前"));
+    g.setCellText(row, doc::ColSize, size);
+}
+
+class DrawingStagesTest : public ::testing::Test {
+protected:
+    DrawingStagesTest()
+        : generator(document, progress, [](const wb::SheetContent&, const QString&) {})
+    {
+        progress.generator = &generator;
+    }
+
+    doc::PlainLayoutDocument document;
+    RecordingProgress progress;
+    LayoutGenerator generator;
+};
+
+TEST_F(DrawingStagesTest, EmptyGridStillShowsTheThirdStep)
+{
+    generator.run(QStringLiteral("unused.xls"));
+    std::vector<QString> labels;
+    std::vector<float> values;
+    for (const Shown& s : progress.shown) {
+        labels.push_back(s.label);
+        values.push_back(s.value);
+    }
+    const std::vector<QString> expected{QStringLiteral("前処理１"), QStringLiteral("前処理２"),
+                                        QStringLiteral("前処理３"), QStringLiteral("前処理４"),
+                                        QStringLiteral("処理１"),   QStringLiteral("処理２"),
+                                        QStringLiteral("処理３"),   QStringLiteral("処理４")};
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(values, (std::vector<float>{3, 6, 10, 12, 20, 35, 80, 100}));
+}
+
+TEST_F(DrawingStagesTest, ThirdStepComesBetweenFieldBoxesAndBands)
+{
+    setField(document.fieldGrid(), 1, QStringLiteral("G"), QStringLiteral("1"),
+             QStringLiteral("10"));
+    setField(document.fieldGrid(), 2, QStringLiteral("G"), QStringLiteral("0"),
+             QStringLiteral("5"));
+    generator.run(QStringLiteral("unused.xls"));
+    ASSERT_EQ(progress.shown.size(), 8u);
+    const Shown& before = progress.shown[5]; // "処理２": the ruler stands, no field yet
+    const Shown& third = progress.shown[6];  // "処理３"
+    const Shown& last = progress.shown[7];   // "処理４"
+    EXPECT_EQ(third.label, QStringLiteral("処理３"));
+    // Two fields of three merged areas each are drawn before the step, the band after it.
+    EXPECT_EQ(third.merges - before.merges, 6);
+    EXPECT_FALSE(third.bandMerged);
+    EXPECT_EQ(last.merges - third.merges, 1);
+    EXPECT_TRUE(last.bandMerged);
+}
+
+TEST_F(DrawingStagesTest, AddressedCellIsTheSizeCellOfTheRowEndingTheList)
+{
+    grid::GridModel& g = document.fieldGrid();
+    setField(g, 1, QString(), QStringLiteral("0"), QStringLiteral("4"));
+    setField(g, 2, QString(), QStringLiteral("0"), QStringLiteral("6"));
+    generator.Exl_Book = std::make_unique<wb::Workbook>();
+    generator.prepareWholeSheet();
+    generator.SetGpos();
+    generator.QX_WriteNo();
+    generator.QX_WriteRec();
+    EXPECT_EQ(g.row(), 3);
+    EXPECT_EQ(g.col(), doc::ColSize);
+}
+
+TEST_F(DrawingStagesTest, KeyOutOfRangeNamesTheRow)
+{
+    grid::GridModel& g = document.fieldGrid();
+    setField(g, 1, QString(), QStringLiteral("1"), QStringLiteral("4"));
+    setField(g, 2, QString(), QStringLiteral("1"), QStringLiteral("4"));
+    setField(g, 3, QString(), QStringLiteral("40000"), QStringLiteral("4"));
+    try {
+        generator.run(QStringLiteral("unused.xls"));
+        FAIL() << "the run went through";
+    } catch (const qx::Error& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("3 行目のKEY「40000」"))) << e.what();
+    }
+    EXPECT_FALSE(generator.Exl_Book); // the workbook is discarded unsaved
+}
+
+} // namespace
