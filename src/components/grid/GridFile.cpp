@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -31,11 +32,36 @@ bool isUsablePath(const QString& path)
     return !path.isEmpty() && !path.contains(QLatin1Char('*')) && !path.contains(QLatin1Char('?'));
 }
 
-// A JSON string literal for text, escaped by Qt's JSON writer.
-QByteArray jsonString(const QString& text)
+// Appends text as a JSON string literal, exactly as Qt's JSON writer gives it. Qt writes a text
+// with no quote, backslash, control character or surrogate as its plain UTF-8 between quotes; such
+// texts (nearly all) are appended so directly, because going through the writer for each of
+// thousands of cells costs more than the rest of the save together. Every other text is escaped
+// by the writer.
+void appendJsonString(QByteArray& out, const QString& text)
 {
+    bool plain = true;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || u == u'"' || u == u'\\' || ch.isSurrogate()) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out.append('"');
+        out.append(text.toUtf8());
+        out.append('"');
+        return;
+    }
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2); // drop the enclosing [ ]
+    out.append(array.constData() + 1, array.size() - 2); // without the enclosing [ ]
+}
+
+void appendNumber(QByteArray& out, qint64 n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
 }
 
 // A JSON number that is a whole number from low to high.
@@ -63,11 +89,15 @@ bool readWhole(const QString& path, QByteArray* bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return false;
-    if (file.size() > kMaxFileBytes)
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes)
         return false;
-    // The file may grow between the size check and the read: read one byte more than allowed.
-    *bytes = file.read(kMaxFileBytes + 1);
-    return file.error() == QFileDevice::NoError && bytes->size() <= kMaxFileBytes;
+    *bytes = file.read(size);
+    if (file.error() != QFileDevice::NoError || bytes->size() != size)
+        return false;
+    // A file that changed its size while it was read is not read as a whole.
+    char more = 0;
+    return file.read(&more, 1) == 0;
 }
 
 // Parses and checks a whole layout file for a grid of the given size. On success cells holds
@@ -107,7 +137,10 @@ bool parseGridFile(const QByteArray& bytes, int columns, int rows, std::vector<L
         if (!entry.isArray())
             return false;
         const QJsonArray cell = entry.toArray();
-        if (cell.size() != 3 || !cell.at(2).isString())
+        if (cell.size() != 3)
+            return false;
+        const QJsonValue text = cell.at(2);
+        if (!text.isString())
             return false;
         qint64 row = 0, column = 0;
         if (!wholeNumber(cell.at(0), 1, lastRow, &row) ||
@@ -115,7 +148,7 @@ bool parseGridFile(const QByteArray& bytes, int columns, int rows, std::vector<L
             return false;
         const size_t index = static_cast<size_t>(row - 1) * static_cast<size_t>(columns) +
                              static_cast<size_t>(column - 1);
-        result.push_back({index, cell.at(2).toString()});
+        result.push_back({index, text.toString()});
     }
 
     std::vector<size_t> indexes;
@@ -138,26 +171,41 @@ bool GridModel::saveToFile(const QString& path, bool unused) const
     if (!isUsablePath(path))
         return false;
 
-    QByteArray out;
-    out.reserve(256 + static_cast<qsizetype>(m_cells.size() / 8));
-    out += "{\n  \"format\": " + jsonString(kFormatName) + ",\n";
-    out += "  \"version\": " + QByteArray::number(kFormatVersion) + ",\n";
-    out += "  \"columns\": " + QByteArray::number(m_columns) + ",\n";
-    out += "  \"rows\": " + QByteArray::number(m_rows) + ",\n";
-    out += "  \"cells\": [";
-    bool first = true;
-    for (int r = 1; r <= m_rows; ++r) {
-        for (int c = 1; c <= m_columns; ++c) {
-            const QString& text = cell(r, c);
-            if (text.isEmpty())
-                continue;
-            out += first ? "\n    [" : ",\n    [";
-            first = false;
-            out += QByteArray::number(r) + ", " + QByteArray::number(c) + ", " + jsonString(text) +
-                   ']';
+    // One pass over the whole grid finds the cells with text, in row-then-column order (the
+    // order of the cell vector, invariant 1); the file is then built from those alone.
+    std::vector<size_t> filled;
+    qsizetype estimate = 256;
+    const QString* const cells = m_cells.data();
+    const size_t cellCount = m_cells.size();
+    for (size_t i = 0; i < cellCount; ++i) {
+        if (const qsizetype size = cells[i].size()) {
+            filled.push_back(i);
+            estimate += 24 + 3 * size;
         }
     }
-    out += first ? "]\n}\n" : "\n  ]\n}\n";
+    QByteArray out;
+    out.reserve(estimate);
+    out.append("{\n  \"format\": ");
+    appendJsonString(out, kFormatName);
+    out.append(",\n  \"version\": ");
+    appendNumber(out, kFormatVersion);
+    out.append(",\n  \"columns\": ");
+    appendNumber(out, m_columns);
+    out.append(",\n  \"rows\": ");
+    appendNumber(out, m_rows);
+    out.append(",\n  \"cells\": [");
+    const auto columns = static_cast<size_t>(m_columns);
+    for (size_t k = 0; k < filled.size(); ++k) {
+        const size_t i = filled[k];
+        out.append(k == 0 ? "\n    [" : ",\n    [");
+        appendNumber(out, static_cast<qint64>(i / columns) + 1);
+        out.append(", ");
+        appendNumber(out, static_cast<qint64>(i % columns) + 1);
+        out.append(", ");
+        appendJsonString(out, m_cells[i]);
+        out.append(']');
+    }
+    out.append(filled.empty() ? "]\n}\n" : "\n  ]\n}\n");
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

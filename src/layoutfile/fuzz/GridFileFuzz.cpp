@@ -1,0 +1,97 @@
+// libFuzzer target for the grid's layout file loader. Each input is loaded as a file into a grid;
+// a load that succeeds must save and load back to the same content, and a load that fails must not
+// have changed the grid. The same bytes, read as UTF-16 text, must come back exactly through a save
+// and a load. The grid is smaller than the staging grid (the checks do not depend on the size) so
+// that each input costs little; a few thousand cells keep the seed layouts inside it.
+#include "GridModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kColumns = 8;
+constexpr int kRows = 400;
+
+struct Env {
+    Env()
+        : dir(QDir(QStringLiteral("/dev/shm")).exists() // memory, so no disk writes per input
+                  ? QStringLiteral("/dev/shm/qxfuzz-XXXXXX")
+                  : QDir::tempPath() + QStringLiteral("/qxfuzz-XXXXXX")),
+          input(dir.filePath(QStringLiteral("input.qxf"))),
+          output(dir.filePath(QStringLiteral("output.qxf"))), grid(kColumns, kRows),
+          back(kColumns, kRows)
+    {
+        QObject::connect(&grid, &grid::GridModel::dataChanged, [this] { ++changes; });
+    }
+    QTemporaryDir dir;
+    QString input;
+    QString output;
+    grid::GridModel grid;
+    grid::GridModel back;
+    int changes = 0;
+};
+
+Env& env()
+{
+    static Env e;
+    return e;
+}
+
+bool sameContent(const grid::GridModel& a, const grid::GridModel& b)
+{
+    for (int r = 1; r <= a.maxRows(); ++r)
+        for (int c = 1; c <= a.maxCols(); ++c)
+            if (a.cellText(r, c) != b.cellText(r, c))
+                return false;
+    return true;
+}
+
+void writeFile(const QString& path, const uint8_t* data, size_t size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    if (size > 0 && f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
+                        static_cast<qint64>(size))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Env& e = env();
+
+    // 1. The bytes as a layout file.
+    writeFile(e.input, data, size);
+    const int changesBefore = e.changes;
+    const QString probe = e.grid.cellText(1, 1);
+    if (e.grid.loadFromFile(e.input)) {
+        if (!e.grid.saveToFile(e.output, true) || !e.back.loadFromFile(e.output) ||
+            !sameContent(e.grid, e.back))
+            std::abort(); // a loaded grid must come back exactly through its own file
+    } else if (e.changes != changesBefore || e.grid.cellText(1, 1) != probe) {
+        std::abort(); // a failed load touched the grid
+    }
+
+    // 2. The bytes as the text of a cell.
+    QString text(reinterpret_cast<const QChar*>(data), static_cast<qsizetype>(size / 2));
+    if (size % 2)
+        text.append(QChar(data[size - 1]));
+    grid::GridModel small(3, 2);
+    small.setCellText(2, 3, text);
+    small.setCellText(1, 1, text.left(3));
+    grid::GridModel smallBack(3, 2);
+    if (!small.saveToFile(e.output, true) || !smallBack.loadFromFile(e.output) ||
+        smallBack.cellText(2, 3) != small.cellText(2, 3) ||
+        smallBack.cellText(1, 1) != small.cellText(1, 1) || !smallBack.cellText(1, 2).isEmpty())
+        std::abort();
+    return 0;
+}
