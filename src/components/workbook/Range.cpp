@@ -6,6 +6,7 @@
 #include "TypedInput.h"
 #include "Worksheet.h"
 
+#include <bit>
 #include <cmath>
 
 namespace wb {
@@ -103,7 +104,8 @@ void Range::setHorizontalAlignment(int alignment) const
     if (!isOneOf(alignment, {xlHAlignGeneral, xlHAlignLeft, xlHAlignCenter, xlHAlignRight, 5, 7,
                              -4130, -4117}))
         throw errors::badValue("HorizontalAlignment", alignment);
-    m_sheet->editFormats(m_rect, [=](CellFormat& f) { f.alignment.horizontal = alignment; });
+    m_sheet->editFormats(m_rect, {Worksheet::OpHorizontal, alignment},
+                         [=](CellFormat& f) { f.alignment.horizontal = alignment; });
 }
 
 void Range::setVerticalAlignment(int alignment) const
@@ -111,13 +113,15 @@ void Range::setVerticalAlignment(int alignment) const
     m_sheet->checkOpen();
     if (!isOneOf(alignment, {xlVAlignTop, xlVAlignCenter, xlVAlignBottom, -4130, -4117}))
         throw errors::badValue("VerticalAlignment", alignment);
-    m_sheet->editFormats(m_rect, [=](CellFormat& f) { f.alignment.vertical = alignment; });
+    m_sheet->editFormats(m_rect, {Worksheet::OpVertical, alignment},
+                         [=](CellFormat& f) { f.alignment.vertical = alignment; });
 }
 
 void Range::setWrapText(bool wrap) const
 {
     m_sheet->checkOpen();
-    m_sheet->editFormats(m_rect, [=](CellFormat& f) { f.alignment.wrapText = wrap; });
+    m_sheet->editFormats(m_rect, {Worksheet::OpWrap, wrap},
+                         [=](CellFormat& f) { f.alignment.wrapText = wrap; });
 }
 
 void Range::setOrientation(int degrees) const
@@ -132,7 +136,8 @@ void Range::setOrientation(int degrees) const
         angle = -90;
     else if (degrees < -90 || degrees > 90)
         throw errors::badValue("Orientation", degrees);
-    m_sheet->editFormats(m_rect, [=](CellFormat& f) { f.alignment.orientation = angle; });
+    m_sheet->editFormats(m_rect, {Worksheet::OpOrientation, angle},
+                         [=](CellFormat& f) { f.alignment.orientation = angle; });
 }
 
 void Range::setAddIndent(bool addIndent) const
@@ -140,7 +145,8 @@ void Range::setAddIndent(bool addIndent) const
     m_sheet->checkOpen();
     // The model keeps the indent level only; turning the indent off leaves none.
     if (!addIndent)
-        m_sheet->editFormats(m_rect, [](CellFormat& f) { f.alignment.indent = 0; });
+        m_sheet->editFormats(m_rect, {Worksheet::OpIndent, 0},
+                             [](CellFormat& f) { f.alignment.indent = 0; });
 }
 
 void Range::setIndentLevel(int level) const
@@ -148,13 +154,15 @@ void Range::setIndentLevel(int level) const
     m_sheet->checkOpen();
     if (level < 0 || level > 15)
         throw errors::badValue("IndentLevel", level);
-    m_sheet->editFormats(m_rect, [=](CellFormat& f) { f.alignment.indent = level; });
+    m_sheet->editFormats(m_rect, {Worksheet::OpIndent, level},
+                         [=](CellFormat& f) { f.alignment.indent = level; });
 }
 
 void Range::setShrinkToFit(bool shrink) const
 {
     m_sheet->checkOpen();
-    m_sheet->editFormats(m_rect, [=](CellFormat& f) { f.alignment.shrinkToFit = shrink; });
+    m_sheet->editFormats(m_rect, {Worksheet::OpShrink, shrink},
+                         [=](CellFormat& f) { f.alignment.shrinkToFit = shrink; });
 }
 
 void Range::setMergeCells(bool merge) const
@@ -245,7 +253,7 @@ void RangeBorder::setLineStyle(int style) const
     sheet.checkOpen();
     if (!isOneOf(style, {xlContinuous, xlNone, -4115, -4118, -4119, 4, 5, 13}))
         throw errors::badValue("LineStyle", style);
-    sheet.editBorders(m_range.rect(), m_index, [=](Border& b) {
+    sheet.editBorders(m_range.rect(), m_index, {Worksheet::OpLineStyle, style}, [=](Border& b) {
         if (style == xlNone)
             b = Border{}; // a missing line keeps no weight or colour
         else
@@ -259,7 +267,7 @@ void RangeBorder::setWeight(int weight) const
     sheet.checkOpen();
     if (!isOneOf(weight, {xlHairline, xlThin, xlMedium, xlThick}))
         throw errors::badValue("Weight", weight);
-    sheet.editBorders(m_range.rect(), m_index, [=](Border& b) {
+    sheet.editBorders(m_range.rect(), m_index, {Worksheet::OpLineWeight, weight}, [=](Border& b) {
         if (!b.visible())
             b.lineStyle = xlContinuous;
         b.weight = weight;
@@ -272,15 +280,16 @@ void RangeBorder::setColorIndex(int colorIndex) const
     sheet.checkOpen();
     if (!isPaletteIndex(colorIndex) && colorIndex != xlAutomatic && colorIndex != xlNone)
         throw errors::badValue("ColorIndex", colorIndex);
-    sheet.editBorders(m_range.rect(), m_index, [=](Border& b) {
-        if (colorIndex == xlNone) {
-            b = Border{};
-            return;
-        }
-        if (!b.visible())
-            b.lineStyle = xlContinuous;
-        b.colorIndex = colorIndex;
-    });
+    sheet.editBorders(m_range.rect(), m_index, {Worksheet::OpLineColor, colorIndex},
+                      [=](Border& b) {
+                          if (colorIndex == xlNone) {
+                              b = Border{};
+                              return;
+                          }
+                          if (!b.visible())
+                              b.lineStyle = xlContinuous;
+                          b.colorIndex = colorIndex;
+                      });
 }
 
 // --- Font -----------------------------------------------------------------------------------
@@ -291,7 +300,8 @@ void RangeFont::setName(const QString& name) const
     sheet.checkOpen();
     if (name.isEmpty() || name.size() > 255)
         throw errors::badValue("Font.Name", name);
-    sheet.editFormats(m_range.rect(), [&](CellFormat& f) { f.font.name = name; });
+    sheet.editFormats(m_range.rect(), {Worksheet::OpFontName, sheet.fontNameKey(name)},
+                      [&](CellFormat& f) { f.font.name = name; });
 }
 
 void RangeFont::setSize(double points) const
@@ -300,31 +310,35 @@ void RangeFont::setSize(double points) const
     sheet.checkOpen();
     if (!std::isfinite(points) || points < 1.0 || points > 409.0)
         throw errors::badValue("Font.Size", points);
-    sheet.editFormats(m_range.rect(), [=](CellFormat& f) { f.font.size = points; });
+    sheet.editFormats(m_range.rect(), {Worksheet::OpFontSize, std::bit_cast<qint64>(points)},
+                      [=](CellFormat& f) { f.font.size = points; });
 }
 
 void RangeFont::setBold(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) { f.font.bold = on; });
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpBold, on},
+                                [=](CellFormat& f) { f.font.bold = on; });
 }
 
 void RangeFont::setItalic(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) { f.font.italic = on; });
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpItalic, on},
+                                [=](CellFormat& f) { f.font.italic = on; });
 }
 
 void RangeFont::setStrikethrough(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) { f.font.strikethrough = on; });
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpStrikethrough, on},
+                                [=](CellFormat& f) { f.font.strikethrough = on; });
 }
 
 void RangeFont::setSuperscript(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) {
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpSuperscript, on}, [=](CellFormat& f) {
         f.font.superscript = on;
         if (on)
             f.font.subscript = false;
@@ -334,7 +348,7 @@ void RangeFont::setSuperscript(bool on) const
 void RangeFont::setSubscript(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) {
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpSubscript, on}, [=](CellFormat& f) {
         f.font.subscript = on;
         if (on)
             f.font.superscript = false;
@@ -344,13 +358,15 @@ void RangeFont::setSubscript(bool on) const
 void RangeFont::setOutlineFont(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) { f.font.outline = on; });
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpOutline, on},
+                                [=](CellFormat& f) { f.font.outline = on; });
 }
 
 void RangeFont::setShadow(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), [=](CellFormat& f) { f.font.shadow = on; });
+    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpShadow, on},
+                                [=](CellFormat& f) { f.font.shadow = on; });
 }
 
 void RangeFont::setUnderline(int underline) const
@@ -359,7 +375,8 @@ void RangeFont::setUnderline(int underline) const
     sheet.checkOpen();
     if (!isOneOf(underline, {xlNone, 2, -4119, 4, 5}))
         throw errors::badValue("Font.Underline", underline);
-    sheet.editFormats(m_range.rect(), [=](CellFormat& f) { f.font.underline = underline; });
+    sheet.editFormats(m_range.rect(), {Worksheet::OpUnderline, underline},
+                      [=](CellFormat& f) { f.font.underline = underline; });
 }
 
 void RangeFont::setColorIndex(int colorIndex) const
@@ -368,7 +385,8 @@ void RangeFont::setColorIndex(int colorIndex) const
     sheet.checkOpen();
     if (!isPaletteIndex(colorIndex) && colorIndex != xlAutomatic)
         throw errors::badValue("Font.ColorIndex", colorIndex);
-    sheet.editFormats(m_range.rect(), [=](CellFormat& f) { f.font.colorIndex = colorIndex; });
+    sheet.editFormats(m_range.rect(), {Worksheet::OpFontColor, colorIndex},
+                      [=](CellFormat& f) { f.font.colorIndex = colorIndex; });
 }
 
 // --- Interior -------------------------------------------------------------------------------
@@ -379,7 +397,7 @@ void RangeInterior::setColorIndex(int colorIndex) const
     sheet.checkOpen();
     if (!isPaletteIndex(colorIndex) && colorIndex != xlNone)
         throw errors::badValue("Interior.ColorIndex", colorIndex);
-    sheet.editFormats(m_range.rect(), [=](CellFormat& f) {
+    sheet.editFormats(m_range.rect(), {Worksheet::OpFillColor, colorIndex}, [=](CellFormat& f) {
         if (colorIndex == xlNone) {
             f.interior = Interior{};
             return;
@@ -396,7 +414,7 @@ void RangeInterior::setPattern(int pattern) const
     sheet.checkOpen();
     if (pattern != xlSolid && pattern != xlNone)
         throw errors::badValue("Interior.Pattern", pattern);
-    sheet.editFormats(m_range.rect(), [=](CellFormat& f) {
+    sheet.editFormats(m_range.rect(), {Worksheet::OpFillPattern, pattern}, [=](CellFormat& f) {
         if (pattern == xlNone) {
             f.interior = Interior{};
             return;

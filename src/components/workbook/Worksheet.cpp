@@ -14,41 +14,68 @@ namespace {
 
 const CellValue EmptyValue;
 
-// Maps old format ids to edited ones during one edit, so each distinct format of a rectangle
-// is edited and interned once.
-class FormatEditCache {
+} // namespace
+
+// Maps old format ids to edited ones during one edit, through the sheet's memo of edits.
+// It refers to the edit function: that must outlive it.
+class FormatEditRun {
 public:
-    FormatEditCache(FormatTable& table, const std::function<void(CellFormat&)>& edit)
-        : m_table(table), m_edit(edit)
+    FormatEditRun(Worksheet& sheet, Worksheet::EditKey key, const Worksheet::FormatEditFn& edit)
+        : m_sheet(sheet), m_results(sheet.editResults(key)), m_edit(edit)
     {
+        refresh();
     }
 
+    // Inline: most cells of a rectangle share a few formats whose results are known.
     int apply(int id)
     {
-        if (id == m_lastFrom)
-            return m_lastTo;
-        int to;
-        const auto found = m_seen.find(id);
-        if (found != m_seen.end()) {
-            to = found->second;
-        } else {
-            CellFormat format = m_table.at(id);
-            m_edit(format);
-            to = m_table.intern(format);
-            m_seen.emplace(id, to);
+        const auto at = static_cast<size_t>(id);
+        if (at < m_size) {
+            const int known = m_known[at];
+            if (known >= 0)
+                return known;
         }
-        m_lastFrom = id;
-        m_lastTo = to;
-        return to;
+        return compute(id);
+    }
+
+    // Edits n cells from ids on; cells with the default format are left alone when skipZero.
+    void applyTo(int* ids, int n, bool skipZero)
+    {
+        for (; n > 0; --n, ++ids) {
+            const int id = *ids;
+            if (id != 0 || !skipZero)
+                *ids = apply(id);
+        }
     }
 
 private:
-    FormatTable& m_table;
-    const std::function<void(CellFormat&)>& m_edit;
-    std::unordered_map<int, int> m_seen;
-    int m_lastFrom = -1;
-    int m_lastTo = -1;
+    void refresh()
+    {
+        m_known = m_results.data();
+        m_size = m_results.size();
+    }
+
+    Q_NEVER_INLINE int compute(int id)
+    {
+        CellFormat format = m_sheet.m_formats.at(id);
+        m_edit(format);
+        const int edited = m_sheet.m_formats.intern(format);
+        const auto at = static_cast<size_t>(id);
+        if (m_results.size() <= at)
+            m_results.resize(static_cast<size_t>(m_sheet.m_formats.count()), -1);
+        m_results[at] = edited;
+        refresh();
+        return edited;
+    }
+
+    Worksheet& m_sheet;
+    std::vector<int>& m_results; // by format id: the edited id, or -1 while not known
+    const Worksheet::FormatEditFn& m_edit;
+    const int* m_known = nullptr;
+    size_t m_size = 0;
 };
+
+namespace {
 
 // side: 0 left, 1 top, 2 bottom, 3 right (the order of Worksheet::Side).
 template <typename F> auto& sideOf(F& format, int side)
@@ -173,9 +200,9 @@ CellRect Worksheet::usedRect() const
             }
         }
         if (!data.values.empty()) {
-            first = first == 0 ? data.values.begin()->first
-                               : std::min(first, data.values.begin()->first);
-            last = std::max(last, data.values.rbegin()->first);
+            first =
+                first == 0 ? data.values.front().first : std::min(first, data.values.front().first);
+            last = std::max(last, data.values.back().first);
         }
         if (first != 0)
             add({row, first, row, last});
@@ -227,9 +254,30 @@ SheetPageSetup Worksheet::PageSetup()
 
 // --- format edits ---------------------------------------------------------------------------
 
-void Worksheet::editFormats(const CellRect& rect, const FormatEditFn& edit)
+std::vector<int>& Worksheet::editResults(EditKey key)
 {
-    FormatEditCache cache(m_formats, edit);
+    const size_t slot =
+        (static_cast<size_t>(key.op) * 40503u + static_cast<size_t>(key.value) * 31u) & 255u;
+    MemoSlot& cached = m_memoCache[slot];
+    if (cached.results && cached.key.op == key.op && cached.key.value == key.value)
+        return *cached.results;
+    std::vector<int>& results = m_editMemo[{key.op, key.value}]; // nodes stay where they are
+    cached = {{key.op, key.value}, &results};
+    return results;
+}
+
+qint64 Worksheet::fontNameKey(const QString& name)
+{
+    const auto found = std::find(m_fontNames.begin(), m_fontNames.end(), name);
+    if (found != m_fontNames.end())
+        return found - m_fontNames.begin();
+    m_fontNames.push_back(name);
+    return static_cast<qint64>(m_fontNames.size()) - 1;
+}
+
+void Worksheet::editFormats(const CellRect& rect, EditKey key, const FormatEditFn& edit)
+{
+    FormatEditRun cache(*this, key, edit);
     const bool touchesEmpty = cache.apply(0) != 0;
     if (touchesEmpty && rect == WholeSheet)
         throw errors::wholeSheetFormat();
@@ -238,10 +286,7 @@ void Worksheet::editFormats(const CellRect& rect, const FormatEditFn& edit)
             RowData& data = touchRow(r);
             if (data.formats.size() < static_cast<size_t>(rect.right))
                 data.formats.resize(static_cast<size_t>(rect.right), 0);
-            for (int c = rect.left; c <= rect.right; ++c) {
-                int& id = data.formats[static_cast<size_t>(c - 1)];
-                id = cache.apply(id);
-            }
+            cache.applyTo(data.formats.data() + (rect.left - 1), rect.columns(), false);
         }
         return;
     }
@@ -249,57 +294,54 @@ void Worksheet::editFormats(const CellRect& rect, const FormatEditFn& edit)
     for (int r = rect.top; r <= lastRow; ++r) {
         RowData& data = m_rows[static_cast<size_t>(r - 1)];
         const int lastColumn = std::min(rect.right, static_cast<int>(data.formats.size()));
-        for (int c = rect.left; c <= lastColumn; ++c) {
-            int& id = data.formats[static_cast<size_t>(c - 1)];
-            if (id != 0)
-                id = cache.apply(id);
-        }
+        if (lastColumn >= rect.left)
+            cache.applyTo(data.formats.data() + (rect.left - 1), lastColumn - rect.left + 1, true);
     }
 }
 
-void Worksheet::editSide(const CellRect& rect, Side side, const BorderEditFn& edit)
+void Worksheet::editSide(const CellRect& rect, Side side, EditKey key, const BorderEditFn& edit)
 {
     if (rect.top > rect.bottom || rect.left > rect.right)
         return;
     const int s = static_cast<int>(side);
-    editFormats(rect, [&](CellFormat& f) { edit(sideOf(f, s)); });
+    editFormats(rect, {key.op * 8 + s, key.value}, [&](CellFormat& f) { edit(sideOf(f, s)); });
 }
 
-void Worksheet::editBorders(const CellRect& rect, int index, const BorderEditFn& edit)
+void Worksheet::editBorders(const CellRect& rect, int index, EditKey key, const BorderEditFn& edit)
 {
     const CellRect& r = rect;
     switch (index) {
     case xlDiagonalDown:
-        editFormats(r, [&](CellFormat& f) { edit(f.diagonalDown); });
+        editFormats(r, {key.op * 8 + 4, key.value}, [&](CellFormat& f) { edit(f.diagonalDown); });
         break;
     case xlDiagonalUp:
-        editFormats(r, [&](CellFormat& f) { edit(f.diagonalUp); });
+        editFormats(r, {key.op * 8 + 5, key.value}, [&](CellFormat& f) { edit(f.diagonalUp); });
         break;
     case xlEdgeLeft:
-        editSide({r.top, r.left, r.bottom, r.left}, Side::Left, edit);
-        editSide({r.top, r.left - 1, r.bottom, r.left - 1}, Side::Right, edit);
+        editSide({r.top, r.left, r.bottom, r.left}, Side::Left, key, edit);
+        editSide({r.top, r.left - 1, r.bottom, r.left - 1}, Side::Right, key, edit);
         break;
     case xlEdgeTop:
-        editSide({r.top, r.left, r.top, r.right}, Side::Top, edit);
-        editSide({r.top - 1, r.left, r.top - 1, r.right}, Side::Bottom, edit);
+        editSide({r.top, r.left, r.top, r.right}, Side::Top, key, edit);
+        editSide({r.top - 1, r.left, r.top - 1, r.right}, Side::Bottom, key, edit);
         break;
     case xlEdgeBottom:
-        editSide({r.bottom, r.left, r.bottom, r.right}, Side::Bottom, edit);
+        editSide({r.bottom, r.left, r.bottom, r.right}, Side::Bottom, key, edit);
         if (r.bottom < MaxRows)
-            editSide({r.bottom + 1, r.left, r.bottom + 1, r.right}, Side::Top, edit);
+            editSide({r.bottom + 1, r.left, r.bottom + 1, r.right}, Side::Top, key, edit);
         break;
     case xlEdgeRight:
-        editSide({r.top, r.right, r.bottom, r.right}, Side::Right, edit);
+        editSide({r.top, r.right, r.bottom, r.right}, Side::Right, key, edit);
         if (r.right < MaxColumns)
-            editSide({r.top, r.right + 1, r.bottom, r.right + 1}, Side::Left, edit);
+            editSide({r.top, r.right + 1, r.bottom, r.right + 1}, Side::Left, key, edit);
         break;
     case xlInsideVertical:
-        editSide({r.top, r.left, r.bottom, r.right - 1}, Side::Right, edit);
-        editSide({r.top, r.left + 1, r.bottom, r.right}, Side::Left, edit);
+        editSide({r.top, r.left, r.bottom, r.right - 1}, Side::Right, key, edit);
+        editSide({r.top, r.left + 1, r.bottom, r.right}, Side::Left, key, edit);
         break;
     case xlInsideHorizontal:
-        editSide({r.top, r.left, r.bottom - 1, r.right}, Side::Bottom, edit);
-        editSide({r.top + 1, r.left, r.bottom, r.right}, Side::Top, edit);
+        editSide({r.top, r.left, r.bottom - 1, r.right}, Side::Bottom, key, edit);
+        editSide({r.top + 1, r.left, r.bottom, r.right}, Side::Top, key, edit);
         break;
     default:
         break; // the index was checked by RangeBorder
@@ -314,9 +356,12 @@ void Worksheet::setCellEdge(int row, int column, Side side, const Border& border
     const int id = formatId(row, column);
     if (sideOf(m_formats.at(id), s) == border)
         return;
-    CellFormat format = m_formats.at(id);
-    sideOf(format, s) = border;
-    const int edited = m_formats.intern(format);
+    const qint64 packed = static_cast<qint64>(static_cast<quint16>(border.lineStyle)) |
+                          static_cast<qint64>(static_cast<quint16>(border.weight)) << 16 |
+                          static_cast<qint64>(static_cast<quint16>(border.colorIndex)) << 32;
+    const FormatEditFn edit = [&](CellFormat& f) { sideOf(f, s) = border; };
+    FormatEditRun run(*this, {OpLineSet * 8 + s, packed}, edit);
+    const int edited = run.apply(id);
     RowData& data = touchRow(row);
     if (data.formats.size() < static_cast<size_t>(column))
         data.formats.resize(static_cast<size_t>(column), 0);
@@ -398,12 +443,13 @@ void Worksheet::clear(const CellRect& rect)
     }
     // The rectangle's outline goes with it: the neighbours' edges facing it are the same lines.
     const auto none = [](Border& b) { b = Border{}; };
-    editSide({rect.top, rect.left - 1, rect.bottom, rect.left - 1}, Side::Right, none);
+    const EditKey key{OpLineClear, 0};
+    editSide({rect.top, rect.left - 1, rect.bottom, rect.left - 1}, Side::Right, key, none);
     if (rect.right < MaxColumns)
-        editSide({rect.top, rect.right + 1, rect.bottom, rect.right + 1}, Side::Left, none);
-    editSide({rect.top - 1, rect.left, rect.top - 1, rect.right}, Side::Bottom, none);
+        editSide({rect.top, rect.right + 1, rect.bottom, rect.right + 1}, Side::Left, key, none);
+    editSide({rect.top - 1, rect.left, rect.top - 1, rect.right}, Side::Bottom, key, none);
     if (rect.bottom < MaxRows)
-        editSide({rect.bottom + 1, rect.left, rect.bottom + 1, rect.right}, Side::Top, none);
+        editSide({rect.bottom + 1, rect.left, rect.bottom + 1, rect.right}, Side::Top, key, none);
 }
 
 // --- selection, clipboard -------------------------------------------------------------------
@@ -421,6 +467,7 @@ void Worksheet::copy(const CellRect& rect)
     clip.columns = rect.columns();
     const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
     clip.formats.resize(static_cast<size_t>(std::max(0, lastRow - rect.top + 1)));
+    clip.values.resize(clip.formats.size());
     for (int r = rect.top; r <= lastRow; ++r) {
         const RowData& data = m_rows[static_cast<size_t>(r - 1)];
         const int lastColumn = std::min(rect.right, static_cast<int>(data.formats.size()));
@@ -432,9 +479,10 @@ void Worksheet::copy(const CellRect& rect)
                 formats.back() = id;
             }
         }
+        auto& values = clip.values[static_cast<size_t>(r - rect.top)];
         for (auto it = data.values.lower_bound(rect.left);
              it != data.values.end() && it->first <= rect.right; ++it)
-            clip.values.push_back({{r - rect.top, it->first - rect.left}, it->second});
+            values.emplace_back(it->first - rect.left, it->second);
     }
     // Merged areas reaching out of the rectangle are copied as far as they lie in it.
     for (int id : m_merges.intersecting(rect)) {
@@ -495,8 +543,11 @@ void Worksheet::Paste()
                 formats[static_cast<size_t>(c - 1)] = 0;
         }
     }
-    for (const auto& [at, value] : clip.values)
-        touchRow(dest.top + at.row).values[dest.left + at.column] = value;
+    for (size_t i = 0; i < clip.values.size(); ++i) {
+        if (!clip.values[i].empty())
+            touchRow(dest.top + static_cast<int>(i))
+                .values.insertShifted(clip.values[i], dest.left);
+    }
     for (const CellRect& part : clip.merges) {
         m_merges.add({dest.top + part.top, dest.left + part.left, dest.top + part.bottom,
                       dest.left + part.right});

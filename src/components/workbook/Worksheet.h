@@ -7,9 +7,12 @@
 #include "Range.h"
 #include "SheetContent.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace wb {
@@ -90,21 +93,121 @@ private:
 
     enum class Side { Left, Top, Bottom, Right };
 
+    // The values of a row by column: a sorted vector, since a row holds few values and is
+    // mostly filled in column order.
+    class RowValues {
+    public:
+        using Item = std::pair<int, CellValue>;
+        using iterator = std::vector<Item>::iterator;
+        using const_iterator = std::vector<Item>::const_iterator;
+
+        iterator begin() { return m_items.begin(); }
+        iterator end() { return m_items.end(); }
+        const_iterator begin() const { return m_items.begin(); }
+        const_iterator end() const { return m_items.end(); }
+        bool empty() const { return m_items.empty(); }
+        const Item& front() const { return m_items.front(); }
+        const Item& back() const { return m_items.back(); }
+
+        iterator lower_bound(int column)
+        {
+            return std::lower_bound(m_items.begin(), m_items.end(), column,
+                                    [](const Item& item, int c) { return item.first < c; });
+        }
+        const_iterator lower_bound(int column) const
+        {
+            return std::lower_bound(m_items.begin(), m_items.end(), column,
+                                    [](const Item& item, int c) { return item.first < c; });
+        }
+        const_iterator find(int column) const
+        {
+            const auto at = lower_bound(column);
+            return at != end() && at->first == column ? at : end();
+        }
+        iterator erase(iterator at) { return m_items.erase(at); }
+        // Puts in values by column offset from left, into columns that hold none.
+        void insertShifted(const std::vector<Item>& values, int left)
+        {
+            const auto at = lower_bound(left + values.front().first);
+            const auto first = m_items.insert(at, values.begin(), values.end());
+            for (auto it = first; it != first + static_cast<ptrdiff_t>(values.size()); ++it)
+                it->first += left;
+        }
+        CellValue& operator[](int column)
+        {
+            if (m_items.empty() || m_items.back().first < column)
+                return m_items.emplace_back(column, CellValue{}).second;
+            const auto at = lower_bound(column);
+            if (at != end() && at->first == column)
+                return at->second;
+            return m_items.insert(at, Item{column, CellValue{}})->second;
+        }
+
+    private:
+        std::vector<Item> m_items;
+    };
+
     struct RowData {
-        std::vector<int> formats;        // by column - 1; columns past the end have format 0
-        std::map<int, CellValue> values; // by column
+        std::vector<int> formats; // by column - 1; columns past the end have format 0
+        RowValues values;
     };
 
     struct Clip {
         int rows = 0;
         int columns = 0;
-        std::vector<std::vector<int>> formats;             // by row offset; may end early
-        std::vector<std::pair<CellRef, CellValue>> values; // offsets from the top-left, from 0
-        std::vector<CellRect> merges;                      // offsets from the top-left, from 0
+        std::vector<std::vector<int>> formats;                      // by row offset; may end early
+        std::vector<std::vector<std::pair<int, CellValue>>> values; // by row offset, column offset
+        std::vector<CellRect> merges; // offsets from the top-left, from 0
     };
 
     using FormatEditFn = std::function<void(CellFormat&)>;
     using BorderEditFn = std::function<void(Border&)>;
+
+    // What an edit does, as a key: the same edit of the same format always gives the same
+    // format, so its result id is remembered for the life of the sheet and a repeated edit
+    // costs a lookup, not a copy, a hash and a comparison of the format.
+    enum EditOp : int {
+        OpHorizontal = 1,
+        OpVertical,
+        OpWrap,
+        OpOrientation,
+        OpIndent,
+        OpShrink,
+        OpFontName,
+        OpFontSize,
+        OpBold,
+        OpItalic,
+        OpStrikethrough,
+        OpSuperscript,
+        OpSubscript,
+        OpOutline,
+        OpShadow,
+        OpUnderline,
+        OpFontColor,
+        OpFillColor,
+        OpFillPattern,
+        OpLineStyle, // border edits: the op is combined with the line edited
+        OpLineWeight,
+        OpLineColor,
+        OpLineClear,
+        OpLineSet,
+    };
+    struct EditKey {
+        int op;
+        qint64 value;
+    };
+    struct MemoKey {
+        int op;
+        qint64 value;
+        bool operator==(const MemoKey&) const = default;
+    };
+    struct MemoHash {
+        size_t operator()(const MemoKey& k) const noexcept
+        {
+            return std::hash<qint64>{}(k.value) * 31u ^ static_cast<size_t>(k.op);
+        }
+    };
+    friend class FormatEditRun;
 
     void checkOpen() const;
     const RowData* rowData(int row) const;
@@ -112,10 +215,12 @@ private:
 
     // Applies edit to the format of every cell of rect. Cells with nothing stored are touched
     // only when edit changes the default format; that is refused for the whole sheet.
-    void editFormats(const CellRect& rect, const FormatEditFn& edit);
-    void editSide(const CellRect& rect, Side side, const BorderEditFn& edit);
-    void editBorders(const CellRect& rect, int index, const BorderEditFn& edit);
+    void editFormats(const CellRect& rect, EditKey key, const FormatEditFn& edit);
+    void editSide(const CellRect& rect, Side side, EditKey key, const BorderEditFn& edit);
+    void editBorders(const CellRect& rect, int index, EditKey key, const BorderEditFn& edit);
     void setCellEdge(int row, int column, Side side, const Border& border);
+    // A key value standing for a font name.
+    qint64 fontNameKey(const QString& name);
 
     void writeValue(const CellRect& rect, const CellValue& value);
     void eraseValues(const CellRect& rect, bool keepTopLeft);
@@ -130,6 +235,14 @@ private:
     QString m_name;
     std::vector<RowData> m_rows; // by row - 1; rows past the end hold nothing
     FormatTable m_formats;
+    std::unordered_map<MemoKey, std::vector<int>, MemoHash> m_editMemo; // edited ids by id
+    struct MemoSlot {
+        MemoKey key{0, 0};
+        std::vector<int>* results = nullptr;
+    };
+    std::array<MemoSlot, 256> m_memoCache{}; // recent entries of m_editMemo
+    std::vector<int>& editResults(EditKey key);
+    std::vector<QString> m_fontNames;
     MergeIndex m_merges;
     double m_defaultColumnWidth = 8.38;
     double m_defaultRowHeight = 13.5;
