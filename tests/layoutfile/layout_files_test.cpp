@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -653,6 +655,34 @@ TEST_F(LayoutFilesTest, AnErrorWhileOpenCopiesLeavesTheNewNameAndAPartialCopy)
     EXPECT_EQ(m_document.headerText(2), QStringLiteral("file 見出し2"));
     EXPECT_EQ(m_document.headerText(4), QStringLiteral("doc 見出し4"));
     EXPECT_EQ(m_document.fieldGrid().cellText(1, 1), QStringLiteral("doc 1-1 受注"));
+}
+
+// The example layout of the repository opens, and the document then holds what Python reads at
+// the mapped cells of that file.
+TEST_F(LayoutFilesTest, TheExampleLayoutOpens)
+{
+    const QString sample = QStringLiteral(QX_SOURCE_DIR "/examples/sample.qxf");
+    if (!QFile::exists(sample))
+        GTEST_SKIP() << "no example layout";
+    setContents(m_document, fullLayout(QStringLiteral("old")));
+    open(sample);
+    EXPECT_TRUE(m_messages.shown().empty());
+    QProcess p;
+    p.start(QStringLiteral(QX_TEST_PYTHON), {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys
+cells = {(r, c): t for r, c, t in json.load(open(sys.argv[1], encoding='utf-8'))['cells']}
+values = [cells.get((1, c), '') for c in range(1, 8)]
+values += [cells.get((100 + r, c), '') for r in range(1, 501) for c in range(1, 7)]
+sys.stdout.write(json.dumps(values))
+)"),
+                                             sample});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList expected;
+    for (const QJsonValue& v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        expected << v.toString();
+    ASSERT_EQ(expected.size(), doc::HeaderCount + doc::FieldRows * doc::FieldColumns);
+    EXPECT_TRUE(contents(m_document) == expected);
+    EXPECT_FALSE(m_document.headerText(doc::HeaderFileName).isEmpty());
 }
 
 TEST_F(LayoutFilesTest, PythonFindsTheLayoutAtTheMappedCells)

@@ -144,6 +144,23 @@ TEST_F(GridFileTest, WritesTheDocumentedFormatExactly)
                          "  \"rows\": 3,\n  \"cells\": []\n}\n"));
 }
 
+// Each cell text is written exactly as Qt's JSON writer writes that string.
+TEST_F(GridFileTest, CellTextsAreWrittenAsQtsJsonWriterWritesThem)
+{
+    for (const QString& text :
+         awkwardTexts() + QStringList{QStringLiteral("plain"), QStringLiteral("受注番号"),
+                                      QStringLiteral("x\u007fy")}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        GridModel g(1, 1);
+        g.setCellText(1, 1, text);
+        const QString file = path(QStringLiteral("one.qxf"));
+        ASSERT_TRUE(g.saveToFile(file));
+        const QByteArray qt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        const QByteArray literal = qt.mid(1, qt.size() - 2);
+        EXPECT_TRUE(readBytes(file).contains("    [1, 1, " + literal + "]\n"));
+    }
+}
+
 TEST_F(GridFileTest, EveryTextComesBackExactlyAndEveryOtherCellEmpty)
 {
     auto source = doc::makeStagingGrid();
