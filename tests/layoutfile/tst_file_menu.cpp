@@ -1,0 +1,123 @@
+// The file menu of the main window: Open, Save As and Save triggered from their menu items move
+// the layout through the window's own boxes and field grid to a file and back.
+#include "F_Main.h"
+#include "GridModel.h"
+#include "LayoutFiles.h"
+#include "ScriptedCommonDialog.h"
+#include "ScriptedMessageBox.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Window {
+    dialogs::ScriptedMessageBox* messages;
+    dialogs::ScriptedCommonDialog* cmdMain;
+    std::unique_ptr<F_Main> main;
+};
+
+Window makeWindow()
+{
+    auto messages = std::make_unique<dialogs::ScriptedMessageBox>();
+    auto cmdMain = std::make_unique<dialogs::ScriptedCommonDialog>();
+    Window w{messages.get(), cmdMain.get(), nullptr};
+    F_MainServices services;
+    services.messages = std::move(messages);
+    services.cmdMain = std::move(cmdMain);
+    services.cmdSave = std::make_unique<dialogs::ScriptedCommonDialog>();
+    w.main = std::make_unique<F_Main>(std::move(services));
+    return w;
+}
+
+} // namespace
+
+class TestFileMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void saveAsAndOpenGoThroughTheWindowsBoxes();
+    void saveWithoutACurrentFileAsksForOneThenWritesThere();
+    void cancelledOpenShowsTheLoadFailure();
+};
+
+void TestFileMenu::saveAsAndOpenGoThroughTheWindowsBoxes()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("order.qxf"));
+    Window w = makeWindow();
+    F_Main& m = *w.main;
+    m.Txt_FileName->setText(QStringLiteral(" 受注ファイル "));
+    m.Txt_MDate->setText(QStringLiteral("作成した日"));
+    m.Txt_CDate->setText(QStringLiteral("変えた日"));
+    m.Txt_Ver->setText(QStringLiteral("1.0"));
+    m.fieldGrid().setCellText(1, 3, QStringLiteral("受注番号"));
+    m.fieldGrid().setCellText(500, 6, QStringLiteral("10"));
+    w.cmdMain->answerFile(file);
+    m.Menu_File_NSave->trigger();
+    QVERIFY(w.messages->shown().empty());
+    QCOMPARE(m.files().RecData_FileName(), file);
+
+    grid::GridModel saved(500, 600);
+    QVERIFY(saved.loadFromFile(file));
+    QCOMPARE(saved.cellText(1, 1), QStringLiteral(" 受注ファイル "));
+    QCOMPARE(saved.cellText(1, 5), QStringLiteral("作成した日"));
+    QCOMPARE(saved.cellText(1, 6), QStringLiteral("変えた日"));
+    QCOMPARE(saved.cellText(101, 3), QStringLiteral("受注番号"));
+    QCOMPARE(saved.cellText(600, 6), QStringLiteral("10"));
+
+    // A second window opens the file into its boxes and grid.
+    Window other = makeWindow();
+    other.main->Txt_Name->setText(QStringLiteral("unsaved"));
+    other.main->fieldGrid().setCellText(2, 1, QStringLiteral("unsaved"));
+    other.cmdMain->answerFile(file);
+    other.main->Menu_File_Open->trigger();
+    QVERIFY(other.messages->shown().empty());
+    QCOMPARE(other.main->Txt_FileName->text(), QStringLiteral(" 受注ファイル "));
+    QCOMPARE(other.main->Txt_MDate->text(), QStringLiteral("作成した日"));
+    QCOMPARE(other.main->Txt_CDate->text(), QStringLiteral("変えた日"));
+    QCOMPARE(other.main->Txt_Ver->text(), QStringLiteral("1.0"));
+    QCOMPARE(other.main->Txt_Name->text(), QString());
+    QCOMPARE(other.main->fieldGrid().cellText(1, 3), QStringLiteral("受注番号"));
+    QCOMPARE(other.main->fieldGrid().cellText(2, 1), QString());
+    QCOMPARE(other.main->fieldGrid().cellText(500, 6), QStringLiteral("10"));
+    QCOMPARE(other.main->files().RecData_FileName(), file);
+}
+
+void TestFileMenu::saveWithoutACurrentFileAsksForOneThenWritesThere()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("first"));
+    Window w = makeWindow();
+    w.main->Txt_FileID->setText(QStringLiteral("J01"));
+    w.cmdMain->answerFile(file);
+    w.main->Menu_File_Save->trigger();
+    QCOMPARE(w.cmdMain->shown().size(), size_t(1));
+    QCOMPARE(w.cmdMain->shown()[0].mode, dialogs::CommonDialog::Mode::Save);
+    QVERIFY(QFile::exists(file)); // as typed, no extension added
+
+    w.main->Txt_FileID->setText(QStringLiteral("J02"));
+    w.main->Menu_File_Save->trigger();
+    QCOMPARE(w.cmdMain->shown().size(), size_t(1));
+    grid::GridModel saved(500, 600);
+    QVERIFY(saved.loadFromFile(file));
+    QCOMPARE(saved.cellText(1, 2), QStringLiteral("J02"));
+    QVERIFY(w.messages->shown().empty());
+}
+
+void TestFileMenu::cancelledOpenShowsTheLoadFailure()
+{
+    Window w = makeWindow();
+    w.main->Txt_RecSize->setText(QStringLiteral("128"));
+    w.cmdMain->answerCancel();
+    w.main->Menu_File_Open->trigger();
+    using Box = dialogs::ScriptedMessageBox::Shown;
+    const Box expected{QStringLiteral("データの読込に失敗しました。"),
+                       dialogs::MessageBox::Buttons::Ok, dialogs::MessageBox::Icon::Information,
+                       QStringLiteral("Quixa Layout")};
+    QVERIFY(w.messages->shown() == std::vector<Box>{expected});
+    QCOMPARE(w.main->Txt_RecSize->text(), QStringLiteral("128"));
+    QVERIFY(w.main->files().RecData_FileName().isEmpty());
+}
+
+QTEST_MAIN(TestFileMenu)
+#include "tst_file_menu.moc"
