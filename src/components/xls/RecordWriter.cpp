@@ -3,34 +3,51 @@
 
 #include "RecordIds.h"
 
-#include <QtEndian>
-
-#include <cstring>
 #include <stdexcept>
 
 namespace xls {
 
-RecordWriter::RecordWriter()
+RecordWriter::RecordWriter(qsizetype capacity)
 {
-    m_data.reserve(1 << 20);
+    m_buffer.resize(std::max<qsizetype>(capacity, 64));
+}
+
+void RecordWriter::reserveMore(qsizetype n)
+{
+    // Growing by half again keeps appends amortised; the data pointer of m_buffer is only taken
+    // after growing.
+    m_buffer.resize(std::max(m_size + n, m_buffer.size() + m_buffer.size() / 2));
+}
+
+QByteArray RecordWriter::take()
+{
+    m_buffer.truncate(m_size);
+    m_size = 0;
+    return std::move(m_buffer);
+}
+
+void RecordWriter::append(const RecordWriter& other)
+{
+    bytes(other.m_buffer.constData(), other.m_size);
 }
 
 void RecordWriter::begin(std::uint16_t id)
 {
     if (m_headerStart >= 0)
         throw std::logic_error("BIFF record begun inside another record");
-    m_headerStart = m_data.size();
-    u16(id);
-    u16(0); // length, written when the body closes
-    m_bodyStart = m_data.size();
+    m_headerStart = m_size;
+    char* header = grow(4);
+    qToLittleEndian(id, header);
+    qToLittleEndian<std::uint16_t>(0, header + 2); // the length, written when the body closes
+    m_bodyStart = m_size;
 }
 
 void RecordWriter::closeBody()
 {
-    const qsizetype length = m_data.size() - m_bodyStart;
+    const qsizetype length = m_size - m_bodyStart;
     if (m_headerStart < 0 || length > MaxBody)
         throw std::logic_error("BIFF record body over 8224 bytes or no record open");
-    qToLittleEndian<std::uint16_t>(std::uint16_t(length), m_data.data() + m_headerStart + 2);
+    qToLittleEndian<std::uint16_t>(std::uint16_t(length), m_buffer.data() + m_headerStart + 2);
     m_headerStart = -1;
 }
 
@@ -61,34 +78,16 @@ void RecordWriter::record(std::uint16_t id, const QByteArray& body)
     end();
 }
 
-void RecordWriter::u16(std::uint16_t v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    m_data.append(b, 2);
-}
-
-void RecordWriter::u32(std::uint32_t v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    m_data.append(b, 4);
-}
-
 void RecordWriter::f64(double v)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    char b[8];
-    qToLittleEndian(bits, b);
-    m_data.append(b, 8);
+    qToLittleEndian(bits, grow(8));
 }
 
 void RecordWriter::chars(const QChar* p, qsizetype n, bool wide)
 {
-    const qsizetype at = m_data.size();
-    m_data.resize(at + (wide ? 2 * n : n));
-    char* out = m_data.data() + at;
+    char* out = grow(wide ? 2 * n : n);
     if (wide) {
         for (qsizetype i = 0; i < n; ++i)
             qToLittleEndian<std::uint16_t>(p[i].unicode(), out + 2 * i);
@@ -115,7 +114,12 @@ void RecordWriter::continuedChars(const QChar* p, qsizetype n, bool wide)
 
 void RecordWriter::patchU32(qsizetype pos, std::uint32_t v)
 {
-    qToLittleEndian(v, m_data.data() + pos);
+    qToLittleEndian(v, m_buffer.data() + pos);
+}
+
+void RecordWriter::patch(qsizetype pos, const char* p, qsizetype n)
+{
+    std::memcpy(m_buffer.data() + pos, p, std::size_t(n));
 }
 
 bool needsWideChars(const QChar* p, qsizetype n)

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
 
 namespace xls {
 
@@ -19,11 +21,13 @@ class RecordWriter {
 public:
     static constexpr int MaxBody = 8224;
 
-    RecordWriter();
+    explicit RecordWriter(qsizetype capacity = 1 << 16);
 
-    qsizetype position() const { return m_data.size(); }
-    const QByteArray& data() const { return m_data; }
-    QByteArray take() { return std::move(m_data); }
+    qsizetype position() const { return m_size; }
+    // The stream written so far.
+    QByteArray data() const { return QByteArray(m_buffer.constData(), m_size); }
+    QByteArray take();
+    void append(const RecordWriter& other);
 
     void begin(std::uint16_t id);
     // Closes the body written so far and opens a CONTINUE record for the rest.
@@ -31,9 +35,9 @@ public:
     void end();
 
     // Bytes still free in the open record body.
-    int room() const { return MaxBody - int(m_data.size() - m_bodyStart); }
+    int room() const { return MaxBody - int(m_size - m_bodyStart); }
     // Offset of the next byte from the start of the open record, header included.
-    int offsetInRecord() const { return int(m_data.size() - m_bodyStart) + 4; }
+    int offsetInRecord() const { return int(m_size - m_bodyStart) + 4; }
 
     // A whole record; a body longer than MaxBody goes on in plain CONTINUE records.
     void record(std::uint16_t id, const QByteArray& body);
@@ -44,12 +48,16 @@ public:
     }
 
     // Fields of the open record. They never split by themselves: the caller keeps within room().
-    void u8(std::uint8_t v) { m_data.append(char(v)); }
-    void u16(std::uint16_t v);
-    void u32(std::uint32_t v);
+    void u8(std::uint8_t v) { *grow(1) = char(v); }
+    void u16(std::uint16_t v) { qToLittleEndian(v, grow(2)); }
+    void u32(std::uint32_t v) { qToLittleEndian(v, grow(4)); }
+    void u16s(const std::uint16_t* v, qsizetype n)
+    {
+        qToLittleEndian<std::uint16_t>(v, n, grow(2 * n));
+    }
     void f64(double v);
-    void bytes(const char* p, qsizetype n) { m_data.append(p, n); }
-    void zeros(int n) { m_data.append(n, '\0'); }
+    void bytes(const char* p, qsizetype n) { std::memcpy(grow(n), p, std::size_t(n)); }
+    void zeros(int n) { std::memset(grow(n), 0, std::size_t(n)); }
     // UTF-16 code units as 8-bit (all below U+0100) or as 16-bit units.
     void chars(const QChar* p, qsizetype n, bool wide);
     // The characters of a string that may go on in CONTINUE records: each continuation begins
@@ -57,11 +65,24 @@ public:
     void continuedChars(const QChar* p, qsizetype n, bool wide);
 
     void patchU32(qsizetype pos, std::uint32_t v);
+    // Overwrites bytes already written, from pos.
+    void patch(qsizetype pos, const char* p, qsizetype n);
 
 private:
+    // n more bytes at the end of the stream; returns where they start.
+    char* grow(qsizetype n)
+    {
+        if (m_size + n > m_buffer.size())
+            reserveMore(n);
+        char* at = m_buffer.data() + m_size;
+        m_size += n;
+        return at;
+    }
+    void reserveMore(qsizetype n);
     void closeBody();
 
-    QByteArray m_data;
+    QByteArray m_buffer; // its size is the capacity; m_size bytes of it are written
+    qsizetype m_size = 0;
     qsizetype m_headerStart = -1; // header of the open record, -1 when none is open
     qsizetype m_bodyStart = 0;
 };

@@ -439,8 +439,7 @@ void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::uint16_
     w.begin(rec::MulBlank);
     w.u16(std::uint16_t(row));
     w.u16(std::uint16_t(firstColumn));
-    for (int i = 0; i < count; ++i)
-        w.u16(xfs[i]);
+    w.u16s(xfs, count);
     w.u16(std::uint16_t(firstColumn + count - 1));
     w.end();
 }

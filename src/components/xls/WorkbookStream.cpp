@@ -1,5 +1,7 @@
-// The workbook stream: the sheet's content gathered into the file's tables, then the records of
-// the globals and of the worksheet, each substream listed in file order in one function.
+// The workbook stream. The worksheet substream is written first, in one pass over the sheet's
+// cells, while the font, XF and string tables fill; the globals, which hold those tables, are
+// written after it and put in front. Each substream's records are listed in file order in one
+// function: writeGlobals and writeWorksheet.
 #include "WorkbookStream.h"
 
 #include "FormulaCompiler.h"
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace xls {
 
@@ -26,8 +30,8 @@ struct Cell {
     std::uint16_t column;
     std::uint16_t xf;
     CellKind kind;
-    std::uint32_t value; // SST index, RK value, boolean, or index into Content::formulas
-    double number;
+    std::uint32_t value; // SST index, RK value, boolean, or index into the block's numbers or
+                         // formulas
 };
 
 struct FormulaCell {
@@ -36,17 +40,15 @@ struct FormulaCell {
     QString text;
 };
 
-// Everything the records need, gathered in one pass over the sheet.
-struct Content {
-    explicit Content(const wb::SheetContent& s) : sheet(s), formats(s) {}
-
-    const wb::SheetContent& sheet;
+// The tables the globals hold, filled while the worksheet is written.
+struct Tables {
+    explicit Tables(const wb::SheetContent& s) : formats(s) {}
     XfTable formats;
     SharedStrings strings;
-    std::vector<Cell> cells; // row order, then column order
-    std::vector<FormulaCell> formulas;
-    std::vector<CellRange> merged;
 };
+
+// The sheet visited out of row and column order; the cells are then sorted and written again.
+struct OutOfOrder {};
 
 QString cellName(int row, int column)
 {
@@ -70,13 +72,17 @@ void checkSheetName(const QString& name)
     }
 }
 
-void checkCell(int row, int column)
+[[noreturn]] void outsideTheSheet(int row, int column)
 {
-    if (row < 1 || row > wb::MaxRows || column < 1 || column > wb::MaxColumns) {
-        throw qx::Error(QStringLiteral("行 %1、列 %2 のセルはシートの範囲外のため保存できません。")
-                            .arg(row)
-                            .arg(column));
-    }
+    throw qx::Error(QStringLiteral("行 %1、列 %2 のセルはシートの範囲外のため保存できません。")
+                        .arg(row)
+                        .arg(column));
+}
+
+inline void checkCell(int row, int column)
+{
+    if (row < 1 || row > wb::MaxRows || column < 1 || column > wb::MaxColumns) [[unlikely]]
+        outsideTheSheet(row, column);
 }
 
 void checkText(const QString& text, int row, int column)
@@ -88,83 +94,9 @@ void checkText(const QString& text, int row, int column)
     }
 }
 
-void gatherCells(Content& c)
-{
-    c.sheet.forEachCell([&c](int row, int column, const wb::CellValue& value, int formatId) {
-        checkCell(row, column);
-        Cell cell{std::uint16_t(row - 1),
-                  std::uint16_t(column - 1),
-                  c.formats.xfOf(formatId),
-                  CellKind::Blank,
-                  0,
-                  0.0};
-        switch (value.kind) {
-        case wb::CellValue::Kind::Empty:
-            break;
-        case wb::CellValue::Kind::Text:
-            checkText(value.text, row, column);
-            // An empty text shows as an empty cell; it is kept as one, with its format.
-            if (!value.text.isEmpty()) {
-                cell.kind = CellKind::Label;
-                cell.value = c.strings.add(value.text);
-            }
-            break;
-        case wb::CellValue::Kind::Number:
-            if (toRk(value.number, cell.value)) {
-                cell.kind = CellKind::Rk;
-            } else {
-                cell.kind = CellKind::Number;
-                cell.number = value.number;
-            }
-            break;
-        case wb::CellValue::Kind::Boolean:
-            cell.kind = CellKind::Boolean;
-            cell.value = value.number != 0.0 ? 1 : 0;
-            break;
-        case wb::CellValue::Kind::Formula: {
-            checkText(value.text, row, column);
-            FormulaCell f;
-            f.tokens = compileFormula(value.formula, cellName(row, column));
-            if (!value.text.isEmpty()) {
-                f.result.kind = FormulaResult::Kind::Text;
-                f.text = value.text;
-            } else {
-                f.result.kind = FormulaResult::Kind::Number;
-                f.result.number = value.number;
-            }
-            cell.kind = CellKind::Formula;
-            cell.value = std::uint32_t(c.formulas.size());
-            c.formulas.push_back(std::move(f));
-            break;
-        }
-        }
-        c.cells.push_back(cell);
-    });
-    // The records need row order, then column order; a sheet that visits otherwise is sorted.
-    auto before = [](const Cell& a, const Cell& b) {
-        return std::tie(a.row, a.column) < std::tie(b.row, b.column);
-    };
-    if (!std::is_sorted(c.cells.begin(), c.cells.end(), before))
-        std::stable_sort(c.cells.begin(), c.cells.end(), before);
-}
-
-void gatherMergedAreas(Content& c)
-{
-    for (const wb::CellRect& r : c.sheet.mergedAreas()) {
-        checkCell(r.top, r.left);
-        checkCell(r.bottom, r.right);
-        if (r.rows() == 1 && r.columns() == 1)
-            continue; // a single cell merged with itself is no merged area
-        c.merged.push_back({r.top - 1, r.bottom - 1, r.left - 1, r.right - 1});
-    }
-    std::sort(c.merged.begin(), c.merged.end(), [](const CellRange& a, const CellRange& b) {
-        return std::tie(a.firstRow, a.firstColumn) < std::tie(b.firstRow, b.firstColumn);
-    });
-}
-
 // The three header (or footer) parts in the file's code form.
 QString headerFooterText(const QString& left, const QString& centre, const QString& right,
-                         const char* what)
+                         const QString& what)
 {
     QString text;
     if (!left.isEmpty())
@@ -174,8 +106,8 @@ QString headerFooterText(const QString& left, const QString& centre, const QStri
     if (!right.isEmpty())
         text += QStringLiteral("&R") + right;
     if (text.size() > 255) {
-        throw qx::Error(QStringLiteral("%1の文字列が 255 文字を超えているため保存できません。")
-                            .arg(QString::fromUtf8(what)));
+        throw qx::Error(
+            QStringLiteral("%1の文字列が 255 文字を超えているため保存できません。").arg(what));
     }
     return text;
 }
@@ -188,38 +120,231 @@ void checkPageSetup(const wb::PageSetup& p)
     }
 }
 
-// ---- Globals ----
+// ---- Worksheet: the cell table ----
 
-// Returns the position of BOUNDSHEET's offset field.
-qsizetype writeGlobals(RecordWriter& w, const Content& c)
-{
-    writeBof(w, SubstreamType::Globals);
-    writeCodepage(w);
-    writeWindow1(w);
-    writeDateMode(w);
-    for (const wb::Font& font : c.formats.fonts())
-        writeFont(w, font);
-    for (const XfData& xf : c.formats.xfs())
-        writeXf(w, xf);
-    writeStyleNormal(w);
-    const qsizetype sheetOffset = writeBoundSheet(w, c.sheet.name());
-    const int perBucket = stringsPerBucket(c.strings.uniqueCount());
-    const std::vector<SstBucket> buckets = writeSst(w, c.strings, perBucket);
-    writeExtSst(w, perBucket, buckets);
-    writeEof(w);
-    return sheetOffset;
-}
+// Writes the cells as they are visited: ROW records in blocks of 32 rows, each block followed by
+// the cells of its rows, runs of formatted empty cells as MULBLANK. Rows without cells but with
+// a height of their own get their ROW record in their block.
+class CellTable {
+public:
+    CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
+        : m_w(w), m_t(t), m_heights(sheet.rowHeights()), m_nextHeight(m_heights.begin()),
+          m_defaultTwips(rowHeightTwips(sheet.defaultRowHeight()))
+    {
+        for (const auto& [row, height] : m_heights)
+            checkCell(row, 1);
+        m_block.reserve(32 * 256);
+    }
+
+    void add(int row, int column, const wb::CellValue& value, int formatId)
+    {
+        checkCell(row, column);
+        const int r = row - 1, c = column - 1;
+        if (m_cells > 0 && (r < m_lastRow || (r == m_lastRow && c <= m_lastColumn)))
+            throw OutOfOrder{};
+        if (r / 32 != m_blockIndex) {
+            flushBlock();
+            m_blockIndex = r / 32;
+        }
+        Cell cell{std::uint16_t(r), std::uint16_t(c), m_t.formats.xfOf(formatId), CellKind::Blank,
+                  0};
+        switch (value.kind) {
+        case wb::CellValue::Kind::Empty:
+            break;
+        case wb::CellValue::Kind::Text:
+            checkText(value.text, row, column);
+            // An empty text shows as an empty cell; it is kept as one, with its format.
+            if (!value.text.isEmpty()) {
+                cell.kind = CellKind::Label;
+                cell.value = m_t.strings.add(value.text);
+            }
+            break;
+        case wb::CellValue::Kind::Number:
+            if (toRk(value.number, cell.value)) {
+                cell.kind = CellKind::Rk;
+            } else {
+                cell.kind = CellKind::Number;
+                cell.value = std::uint32_t(m_numbers.size());
+                m_numbers.push_back(value.number);
+            }
+            break;
+        case wb::CellValue::Kind::Boolean:
+            cell.kind = CellKind::Boolean;
+            cell.value = value.number != 0.0 ? 1 : 0;
+            break;
+        case wb::CellValue::Kind::Formula:
+            checkText(value.text, row, column);
+            cell.kind = CellKind::Formula;
+            cell.value = std::uint32_t(m_formulas.size());
+            m_formulas.push_back(formula(value, row, column));
+            break;
+        }
+        m_block.push_back(cell);
+        ++m_cells;
+        m_lastRow = r;
+        m_lastColumn = c;
+        m_firstRow = std::min(m_firstRow, r);
+        m_firstColumn = std::min(m_firstColumn, c);
+        m_lastUsedColumn = std::max(m_lastUsedColumn, c);
+    }
+
+    // Writes what is left; afterwards the used range is known.
+    void finish()
+    {
+        flushBlock();
+        m_blockIndex = wb::MaxRows; // past every block: rows with heights only
+        flushBlock();
+    }
+
+    bool empty() const { return m_cells == 0; }
+    int firstRow() const { return m_firstRow; }
+    int rowEnd() const { return m_lastRow + 1; }
+    int firstColumn() const { return m_firstColumn; }
+    int columnEnd() const { return m_lastUsedColumn + 1; }
+
+private:
+    static FormulaCell formula(const wb::CellValue& value, int row, int column)
+    {
+        FormulaCell f;
+        f.tokens = compileFormula(value.formula, cellName(row, column));
+        if (!value.text.isEmpty()) {
+            f.result.kind = FormulaResult::Kind::Text;
+            f.text = value.text;
+        } else {
+            f.result.kind = FormulaResult::Kind::Number;
+            f.result.number = value.number;
+        }
+        return f;
+    }
+
+    int twipsOf(int row) const // from 0
+    {
+        auto h = m_heights.find(row + 1);
+        return h != m_heights.end() ? rowHeightTwips(h->second) : m_defaultTwips;
+    }
+
+    // The blocks before m_blockIndex that hold rows with heights only, then the cells of the
+    // current block.
+    void flushBlock()
+    {
+        while (m_nextHeight != m_heights.end() && (m_nextHeight->first - 1) / 32 < m_blockIndex) {
+            const int block = (m_nextHeight->first - 1) / 32;
+            if (block == m_writtenBlock) { // rows of the block just written
+                ++m_nextHeight;
+                continue;
+            }
+            for (; m_nextHeight != m_heights.end() && (m_nextHeight->first - 1) / 32 == block;
+                 ++m_nextHeight) {
+                writeRow(m_w, m_nextHeight->first - 1, 0, 0, twipsOf(m_nextHeight->first - 1),
+                         true);
+            }
+        }
+        if (m_block.empty())
+            return;
+
+        // ROW records of the block: rows with cells merged with rows with heights.
+        const int blockFirst = m_blockIndex * 32;
+        std::size_t i = 0;
+        for (int row = blockFirst; row < blockFirst + 32; ++row) {
+            const std::size_t begin = i;
+            while (i < m_block.size() && m_block[i].row == row)
+                ++i;
+            const bool hasCells = i > begin;
+            if (hasCells || m_heights.count(row + 1)) {
+                writeRow(m_w, row, hasCells ? m_block[begin].column : 0,
+                         hasCells ? m_block[i - 1].column + 1 : 0, twipsOf(row), true);
+            }
+        }
+        for (std::size_t b = 0; b < m_block.size();) {
+            std::size_t e = b;
+            while (e < m_block.size() && m_block[e].row == m_block[b].row)
+                ++e;
+            writeRowCells(b, e);
+            b = e;
+        }
+        m_block.clear();
+        m_numbers.clear();
+        m_formulas.clear();
+        m_writtenBlock = m_blockIndex;
+    }
+
+    void writeRowCells(std::size_t begin, std::size_t end)
+    {
+        for (std::size_t i = begin; i < end;) {
+            const Cell& cell = m_block[i];
+            std::size_t j = i + 1;
+            if (cell.kind == CellKind::Blank) {
+                while (j < end && m_block[j].kind == CellKind::Blank &&
+                       m_block[j].column == m_block[j - 1].column + 1)
+                    ++j;
+            }
+            if (j - i >= 2) {
+                m_run.clear();
+                for (std::size_t k = i; k < j; ++k)
+                    m_run.push_back(m_block[k].xf);
+                writeMulBlank(m_w, cell.row, cell.column, m_run.data(), int(m_run.size()));
+            } else {
+                writeCell(cell);
+            }
+            i = j;
+        }
+    }
+
+    void writeCell(const Cell& cell)
+    {
+        switch (cell.kind) {
+        case CellKind::Blank:
+            writeBlank(m_w, cell.row, cell.column, cell.xf);
+            break;
+        case CellKind::Label:
+            writeLabelSst(m_w, cell.row, cell.column, cell.xf, cell.value);
+            break;
+        case CellKind::Rk:
+            writeRk(m_w, cell.row, cell.column, cell.xf, cell.value);
+            break;
+        case CellKind::Number:
+            writeNumber(m_w, cell.row, cell.column, cell.xf, m_numbers[cell.value]);
+            break;
+        case CellKind::Boolean:
+            writeBoolErr(m_w, cell.row, cell.column, cell.xf, cell.value != 0);
+            break;
+        case CellKind::Formula: {
+            const FormulaCell& f = m_formulas[cell.value];
+            writeFormula(m_w, cell.row, cell.column, cell.xf, f.result, f.tokens);
+            if (f.result.kind == FormulaResult::Kind::Text)
+                writeString(m_w, f.text);
+            break;
+        }
+        }
+    }
+
+    RecordWriter& m_w;
+    Tables& m_t;
+    const std::map<int, double>& m_heights;
+    std::map<int, double>::const_iterator m_nextHeight;
+    const int m_defaultTwips;
+    std::vector<Cell> m_block; // the cells of block m_blockIndex, in order
+    std::vector<double> m_numbers;
+    std::vector<FormulaCell> m_formulas;
+    std::vector<std::uint16_t> m_run;
+    int m_blockIndex = -1;
+    int m_writtenBlock = -1;
+    long m_cells = 0;
+    int m_lastRow = -1, m_lastColumn = -1;
+    int m_firstRow = wb::MaxRows, m_firstColumn = wb::MaxColumns, m_lastUsedColumn = -1;
+};
 
 // ---- Worksheet ----
 
-void writeColumns(RecordWriter& w, const Content& c)
+void writeColumns(RecordWriter& w, const wb::SheetContent& sheet)
 {
-    const int mdw = maximumDigitWidth(c.sheet.standardFont());
-    const std::map<int, double>& widths = c.sheet.columnWidths();
+    const int mdw = maximumDigitWidth(sheet.standardFont());
+    const std::map<int, double>& widths = sheet.columnWidths();
+    for (const auto& [column, width] : widths)
+        checkCell(1, column);
     auto widthOf = [&](int column) { // from 1
         auto it = widths.find(column);
-        return columnWidthUnits(it != widths.end() ? it->second : c.sheet.defaultColumnWidth(),
-                                mdw);
+        return columnWidthUnits(it != widths.end() ? it->second : sheet.defaultColumnWidth(), mdw);
     };
     // Every column gets its width: the sheet's default width need not be a whole number of
     // characters, which is all DEFCOLWIDTH can hold. Runs of equal width share one COLINFO.
@@ -233,119 +358,6 @@ void writeColumns(RecordWriter& w, const Content& c)
             first = column;
             width = next;
         }
-    }
-}
-
-void writeDimensionsOf(RecordWriter& w, const Content& c)
-{
-    if (c.cells.empty()) {
-        writeDimensions(w, 0, 0, 0, 0);
-        return;
-    }
-    int firstColumn = wb::MaxColumns, lastColumn = 0;
-    for (const Cell& cell : c.cells) {
-        firstColumn = std::min<int>(firstColumn, cell.column);
-        lastColumn = std::max<int>(lastColumn, cell.column);
-    }
-    writeDimensions(w, c.cells.front().row, c.cells.back().row + 1, firstColumn, lastColumn + 1);
-}
-
-void writeCell(RecordWriter& w, const Content& c, const Cell& cell)
-{
-    switch (cell.kind) {
-    case CellKind::Blank:
-        writeBlank(w, cell.row, cell.column, cell.xf);
-        break;
-    case CellKind::Label:
-        writeLabelSst(w, cell.row, cell.column, cell.xf, cell.value);
-        break;
-    case CellKind::Rk:
-        writeRk(w, cell.row, cell.column, cell.xf, cell.value);
-        break;
-    case CellKind::Number:
-        writeNumber(w, cell.row, cell.column, cell.xf, cell.number);
-        break;
-    case CellKind::Boolean:
-        writeBoolErr(w, cell.row, cell.column, cell.xf, cell.value != 0);
-        break;
-    case CellKind::Formula: {
-        const FormulaCell& f = c.formulas[cell.value];
-        writeFormula(w, cell.row, cell.column, cell.xf, f.result, f.tokens);
-        if (f.result.kind == FormulaResult::Kind::Text)
-            writeString(w, f.text);
-        break;
-    }
-    }
-}
-
-// The cells of one row, [begin, end) in c.cells; runs of formatted empty cells as MULBLANK.
-void writeRowCells(RecordWriter& w, const Content& c, std::size_t begin, std::size_t end)
-{
-    std::vector<std::uint16_t> run;
-    for (std::size_t i = begin; i < end;) {
-        const Cell& cell = c.cells[i];
-        std::size_t j = i + 1;
-        if (cell.kind == CellKind::Blank) {
-            while (j < end && c.cells[j].kind == CellKind::Blank &&
-                   c.cells[j].column == c.cells[j - 1].column + 1)
-                ++j;
-        }
-        if (j - i >= 2) {
-            run.clear();
-            for (std::size_t k = i; k < j; ++k)
-                run.push_back(c.cells[k].xf);
-            writeMulBlank(w, cell.row, cell.column, run.data(), int(run.size()));
-        } else {
-            writeCell(w, c, cell);
-        }
-        i = j;
-    }
-}
-
-// ROW records in blocks of 32 rows, each block followed by the cells of its rows.
-void writeRowsAndCells(RecordWriter& w, const Content& c)
-{
-    const int defaultTwips = rowHeightTwips(c.sheet.defaultRowHeight());
-    const std::map<int, double>& heights = c.sheet.rowHeights();
-
-    // Rows that need a ROW record: those with cells and those with their own height.
-    struct RowSpan {
-        int row;                // from 0
-        std::size_t begin, end; // its cells in c.cells
-    };
-    std::vector<RowSpan> rows;
-    auto heightIt = heights.begin();
-    std::size_t i = 0;
-    while (i < c.cells.size() || heightIt != heights.end()) {
-        const int cellRow = i < c.cells.size() ? c.cells[i].row : wb::MaxRows;
-        const int heightRow = heightIt != heights.end() ? heightIt->first - 1 : wb::MaxRows;
-        if (heightIt != heights.end())
-            checkCell(heightIt->first, 1);
-        const int row = std::min(cellRow, heightRow);
-        RowSpan span{row, i, i};
-        while (span.end < c.cells.size() && c.cells[span.end].row == row)
-            ++span.end;
-        i = span.end;
-        if (heightRow == row)
-            ++heightIt;
-        rows.push_back(span);
-    }
-
-    for (std::size_t b = 0; b < rows.size();) {
-        std::size_t e = b;
-        while (e < rows.size() && rows[e].row / 32 == rows[b].row / 32)
-            ++e;
-        for (std::size_t r = b; r < e; ++r) {
-            const RowSpan& span = rows[r];
-            auto h = heights.find(span.row + 1);
-            const int twips = h != heights.end() ? rowHeightTwips(h->second) : defaultTwips;
-            const int firstColumn = span.begin < span.end ? c.cells[span.begin].column : 0;
-            const int columnEnd = span.begin < span.end ? c.cells[span.end - 1].column + 1 : 0;
-            writeRow(w, span.row, firstColumn, columnEnd, twips, true);
-        }
-        for (std::size_t r = b; r < e; ++r)
-            writeRowCells(w, c, rows[r].begin, rows[r].end);
-        b = e;
     }
 }
 
@@ -363,17 +375,31 @@ void writeSelectionOf(RecordWriter& w, const wb::SheetContent& sheet)
                    {sel.top - 1, sel.bottom - 1, sel.left - 1, sel.right - 1});
 }
 
-void writeMergedAreas(RecordWriter& w, const Content& c)
+void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
 {
-    for (std::size_t i = 0; i < c.merged.size(); i += MaxMergedPerRecord) {
-        const int n = int(std::min<std::size_t>(MaxMergedPerRecord, c.merged.size() - i));
-        writeMergedCells(w, c.merged.data() + i, n);
+    std::vector<CellRange> merged;
+    for (const wb::CellRect& r : sheet.mergedAreas()) {
+        checkCell(r.top, r.left);
+        checkCell(r.bottom, r.right);
+        if (r.rows() == 1 && r.columns() == 1)
+            continue; // a single cell merged with itself is no merged area
+        merged.push_back({r.top - 1, r.bottom - 1, r.left - 1, r.right - 1});
+    }
+    auto key = [](const CellRange& r) { return r.firstRow * 256 + r.firstColumn; };
+    std::sort(merged.begin(), merged.end(),
+              [&key](const CellRange& a, const CellRange& b) { return key(a) < key(b); });
+    for (std::size_t i = 0; i < merged.size(); i += MaxMergedPerRecord) {
+        const int n = int(std::min<std::size_t>(MaxMergedPerRecord, merged.size() - i));
+        writeMergedCells(w, merged.data() + i, n);
     }
 }
 
-void writeWorksheet(RecordWriter& w, const Content& c)
+using CellSource = std::function<void(const wb::SheetContent::CellVisitor&)>;
+
+void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet,
+                    const CellSource& cells)
 {
-    const wb::PageSetup& p = c.sheet.pageSetup();
+    const wb::PageSetup& p = sheet.pageSetup();
     writeBof(w, SubstreamType::Worksheet);
     writeCalcMode(w);
     writeCalcCount(w);
@@ -385,10 +411,12 @@ void writeWorksheet(RecordWriter& w, const Content& c)
     writePrintGridlines(w, p.printGridlines);
     writeGridSet(w);
     writeGuts(w);
-    writeDefaultRowHeight(w, rowHeightTwips(c.sheet.defaultRowHeight()));
+    writeDefaultRowHeight(w, rowHeightTwips(sheet.defaultRowHeight()));
     writeWsBool(w);
-    writeHeader(w, headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader, "ヘッダー"));
-    writeFooter(w, headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter, "フッター"));
+    writeHeader(w, headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
+                                    QStringLiteral("ヘッダー")));
+    writeFooter(w, headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
+                                    QStringLiteral("フッター")));
     writeHCenter(w, p.centerHorizontally);
     writeVCenter(w, p.centerVertically);
     writeLeftMargin(w, p.leftMargin / 72.0);
@@ -396,13 +424,60 @@ void writeWorksheet(RecordWriter& w, const Content& c)
     writeTopMargin(w, p.topMargin / 72.0);
     writeBottomMargin(w, p.bottomMargin / 72.0);
     writeSetup(w, p);
-    writeColumns(w, c);
-    writeDimensionsOf(w, c);
-    writeRowsAndCells(w, c);
+    writeColumns(w, sheet);
+
+    const qsizetype dimensions = w.position(); // written again once the cells are known
+    writeDimensions(w, 0, 0, 0, 0);
+    CellTable table(w, t, sheet);
+    cells([&table](int row, int column, const wb::CellValue& value, int formatId) {
+        table.add(row, column, value, formatId);
+    });
+    table.finish();
+    if (!table.empty()) {
+        RecordWriter d(64);
+        writeDimensions(d, table.firstRow(), table.rowEnd(), table.firstColumn(),
+                        table.columnEnd());
+        const QByteArray bytes = d.take();
+        w.patch(dimensions, bytes.constData(), bytes.size());
+    }
+
     writeWindow2(w);
-    writeSelectionOf(w, c.sheet);
-    writeMergedAreas(w, c);
+    writeSelectionOf(w, sheet);
+    writeMergedAreas(w, sheet);
     writeEof(w);
+}
+
+// ---- Globals ----
+
+// The sheet's substream follows the globals directly; BOUNDSHEET gives its offset.
+void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
+{
+    writeBof(w, SubstreamType::Globals);
+    writeCodepage(w);
+    writeWindow1(w);
+    writeDateMode(w);
+    for (const wb::Font& font : t.formats.fonts())
+        writeFont(w, font);
+    for (const XfData& xf : t.formats.xfs())
+        writeXf(w, xf);
+    writeStyleNormal(w);
+    const qsizetype sheetOffset = writeBoundSheet(w, sheetName);
+    const int perBucket = stringsPerBucket(t.strings.uniqueCount());
+    const std::vector<SstBucket> buckets = writeSst(w, t.strings, perBucket);
+    writeExtSst(w, perBucket, buckets);
+    writeEof(w);
+    w.patchU32(sheetOffset, std::uint32_t(w.position()));
+}
+
+QByteArray assemble(const wb::SheetContent& sheet, const CellSource& cells)
+{
+    Tables tables(sheet);
+    RecordWriter worksheet(4 << 20); // untouched capacity costs nothing until written
+    writeWorksheet(worksheet, tables, sheet, cells);
+    RecordWriter w(worksheet.position() + (1 << 16));
+    writeGlobals(w, tables, sheet.name());
+    w.append(worksheet);
+    return w.take();
 }
 
 } // namespace
@@ -411,15 +486,38 @@ QByteArray workbookStream(const wb::SheetContent& sheet)
 {
     checkSheetName(sheet.name());
     checkPageSetup(sheet.pageSetup());
-    Content content(sheet);
-    gatherCells(content);
-    gatherMergedAreas(content);
-
-    RecordWriter w;
-    const qsizetype sheetOffset = writeGlobals(w, content);
-    w.patchU32(sheetOffset, std::uint32_t(w.position()));
-    writeWorksheet(w, content);
-    return w.take();
+    try {
+        return assemble(sheet, [&sheet](const wb::SheetContent::CellVisitor& visit) {
+            sheet.forEachCell(visit);
+        });
+    } catch (const OutOfOrder&) {
+    }
+    // The records need row order, then column order: a sheet that visits otherwise is read
+    // whole, sorted, and written again.
+    struct Visited {
+        int row, column;
+        wb::CellValue value;
+        int formatId;
+    };
+    std::vector<Visited> all;
+    sheet.forEachCell([&all](int row, int column, const wb::CellValue& value, int formatId) {
+        all.push_back({row, column, value, formatId});
+    });
+    std::stable_sort(all.begin(), all.end(), [](const Visited& a, const Visited& b) {
+        return std::tie(a.row, a.column) < std::tie(b.row, b.column);
+    });
+    // A cell visited twice keeps its last visit.
+    std::vector<Visited> unique;
+    for (Visited& v : all) {
+        if (!unique.empty() && unique.back().row == v.row && unique.back().column == v.column)
+            unique.back() = std::move(v);
+        else
+            unique.push_back(std::move(v));
+    }
+    return assemble(sheet, [&unique](const wb::SheetContent::CellVisitor& visit) {
+        for (const Visited& v : unique)
+            visit(v.row, v.column, v.value, v.formatId);
+    });
 }
 
 } // namespace xls

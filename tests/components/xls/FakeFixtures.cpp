@@ -54,7 +54,7 @@ void buildFormats(FakeSheet& s)
 {
     s.columnWidth = 0.8;
     s.widths = {{3, 2.0}, {4, 10.0}};
-    s.heights = {{5, 30.0}};
+    s.heights = {{5, 30.0}, {20, 20.25}, {100, 9.75}}; // rows 20 and 100 hold no cells
     s.setup = layoutPageSetup();
 
     wb::CellFormat small;

@@ -435,6 +435,64 @@ TEST(WorkbookStream, FormattedEmptyCellsRunTogether)
     EXPECT_EQ(blanks, 1);
 }
 
+// ROW records come in blocks of 32 rows, each before the cells of its rows; rows with a height
+// but no cells get theirs in their block, before, between and after the blocks with cells.
+TEST(WorkbookStream, RowRecordsPrecedeTheCellsOfTheirBlock)
+{
+    test::FakeSheet s;
+    s.heights = {{1, 20}, {40, 21}, {70, 22}, {5000, 23}};
+    for (int row = 65; row <= 70; ++row)
+        s.setNumber(row, 3, row);
+    s.setNumber(300, 1, 1);
+    std::vector<int> rows;
+    std::vector<std::pair<int, int>> heights;
+    int lastCellRow = -1;
+    for (const Record& r : sheetRecords(s)) {
+        const int row = qFromLittleEndian<std::uint16_t>(r.body.constData());
+        if (r.id == rec::Row) {
+            rows.push_back(row);
+            heights.push_back({row, qFromLittleEndian<std::uint16_t>(r.body.constData() + 6)});
+            EXPECT_TRUE(lastCellRow < 0 || row / 32 > lastCellRow / 32)
+                << "ROW after the cells of its block";
+        }
+        if (r.id == rec::Rk)
+            lastCellRow = row;
+    }
+    EXPECT_EQ(rows, (std::vector<int>{0, 39, 64, 65, 66, 67, 68, 69, 299, 4999}));
+    EXPECT_EQ(heights[0].second, 400);
+    EXPECT_EQ(heights[1].second, 420);
+    EXPECT_EQ(heights[2].second, 270);
+    EXPECT_EQ(heights[7].second, 440);
+    EXPECT_EQ(heights[9].second, 460);
+}
+
+// A sheet that visits its cells in another order than rows, then columns.
+class ReversedSheet : public test::FakeSheet {
+public:
+    void forEachCell(const CellVisitor& visit) const override
+    {
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+            visit(it->first.first, it->first.second, it->second.first, it->second.second);
+    }
+};
+
+TEST(WorkbookStream, CellsVisitedOutOfOrderAreWrittenInOrder)
+{
+    ReversedSheet reversed;
+    test::FakeSheet ordered;
+    for (test::FakeSheet* s : {static_cast<test::FakeSheet*>(&reversed), &ordered}) {
+        s->setText(1, 1, QStringLiteral("一"));
+        s->setText(1, 2, QStringLiteral("二"));
+        s->setNumber(40, 5, 2.5);
+        s->setFormat(40, 6, s->intern([] {
+            wb::CellFormat f;
+            f.bottom.lineStyle = wb::xlContinuous;
+            return f;
+        }()));
+    }
+    EXPECT_EQ(workbookStream(reversed).toHex(), workbookStream(ordered).toHex());
+}
+
 TEST(WorkbookStream, SelectionKeepsItsActiveCell)
 {
     test::FakeSheet s;

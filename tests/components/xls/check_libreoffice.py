@@ -63,16 +63,22 @@ class LibreOffice(unittest.TestCase):
                     self.assertTrue(os.path.isfile(out) and os.path.getsize(out) > 0)
 
     def test_pdf_is_one_a4_landscape_page(self):
-        info = subprocess.run(["pdfinfo", self.converted("formats.xls", "pdf")],
-                              capture_output=True, text=True, check=True).stdout
-        fields = dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
-        self.assertEqual(fields["Pages"].strip(), "1")
-        self.assertIn("(A4)", fields["Page size"])
-        width, _, height = fields["Page size"].split()[:3]
-        self.assertGreater(float(width), float(height), "landscape")
+        for name in ("formats.xls", "primitives.xls"):
+            with self.subTest(fixture=name):
+                info = subprocess.run(["pdfinfo", self.converted(name, "pdf")],
+                                      capture_output=True, text=True, check=True).stdout
+                fields = dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
+                self.assertEqual(fields["Pages"].strip(), "1")
+                self.assertIn("(A4)", fields["Page size"])
+                width, _, height = fields["Page size"].split()[:3]
+                self.assertGreater(float(width), float(height), "landscape")
 
     def test_page_setup(self):
-        ws = self.sheet("formats.xls")
+        for name in ("formats.xls", "primitives.xls"):
+            with self.subTest(fixture=name):
+                self.check_page_setup(self.sheet(name))
+
+    def check_page_setup(self, ws):
         ps = ws.page_setup
         self.assertEqual((int(ps.paperSize), ps.orientation, int(ps.scale)), (9, "landscape", 100))
         self.assertEqual(ps.pageOrder, "downThenOver")
@@ -110,6 +116,13 @@ class LibreOffice(unittest.TestCase):
         self.assertEqual(ws["B3"].border.left.style, "thin")
         self.assertEqual(ws.row_dimensions[1].height, 13.5)
         self.assertEqual(ws.row_dimensions[5].height, 30)
+
+    def test_primitives(self):
+        ws = self.sheet("primitives.xls")
+        self.assertEqual(len(ws.merged_cells.ranges), 12)
+        self.assertEqual((ws["G8"].value, ws["G8"].alignment.textRotation), ("受注番号", 90))
+        self.assertEqual(ws["G8"].fill.fgColor.rgb, "FFFFFF00")
+        self.assertEqual([ws[a].value for a in ("G5", "G6", "G14")], ["0", 1, 10])
 
     def test_edge_fixtures(self):
         self.assertEqual(len(self.sheet("many-merges.xls").merged_cells.ranges), 2100)

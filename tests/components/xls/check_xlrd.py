@@ -214,11 +214,118 @@ class Formats(unittest.TestCase):
 
     def test_row_heights(self):
         self.assertEqual(self.sheet.default_row_height, 270)  # 13.5 points in twips
-        for row, twips in [(0, 270), (4, 600), (12, 270)]:
+        for row, twips in [(0, 270), (4, 600), (12, 270), (19, 405), (99, 195)]:
             with self.subTest(row=row):
                 info = self.sheet.rowinfo_map[row]
                 self.assertEqual(info.height, twips)
                 self.assertEqual(info.has_default_height, 0)
+
+
+class Primitives(unittest.TestCase):
+    """The small sheet drawn through the engine with the eight primitives."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.book = book("primitives.xls")
+        cls.sheet = cls.book.sheet_by_index(0)
+
+    def at(self, a1):
+        return xlrd.xlsx.cell_name_to_rowx_colx(a1)
+
+    def xf(self, a1):
+        return self.book.xf_list[self.sheet.cell_xf_index(*self.at(a1))]
+
+    def test_values_types_fonts_and_alignment(self):
+        T, N = xlrd.XL_CELL_TEXT, xlrd.XL_CELL_NUMBER
+        # cell: type, value, font size, horizontal, vertical, rotation, shrink-to-fit
+        table = {
+            "B2": (T, "ファイル名", 11, 0, 2, 0, 0),  # Exl_WriteData keeps the standard font
+            "B3": (T, "受注レコード", 11, 0, 2, 0, 0),
+            "R3": (T, "JUCHU", 11, 0, 2, 0, 0),
+            "G5": (T, "0", 8, 2, 2, 0, 0),  # "'0": text, centred over its ruler group
+            "Q5": (T, "1", 8, 2, 2, 0, 0),
+            "G6": (N, 1, 8, 0, 2, 0, 0),
+            "P6": (N, 10, 8, 0, 2, 0, 0),
+            "AJ6": (N, 10, 8, 0, 2, 0, 0),
+            "B7": (T, "項目", 8, 0, 2, 0, 0),
+            "B13": (T, "タイプ", 8, 0, 2, 0, 0),
+            "B14": (T, "サイズ", 8, 0, 2, 0, 0),
+            "G7": (T, "明細", 8, 2, 2, 0, 0),  # the group band
+            "G8": (T, "受注番号", 8, 2, 1, 90, 1),  # the name reads upward, shrunk to fit
+            "Q8": (T, "数量", 8, 2, 1, 90, 1),
+            "G13": (T, "X", 8, 2, 2, 0, 0),
+            "Q13": (N, 9, 8, 2, 2, 0, 0),  # typed input: digits become a number
+            "G14": (N, 10, 8, 2, 2, 0, 0),
+            "Q14": (N, 5, 8, 2, 2, 0, 0),
+        }
+        for a1, (ctype, value, size, hor, vert, rotation, shrink) in table.items():
+            with self.subTest(cell=a1):
+                cell = self.sheet.cell(*self.at(a1))
+                self.assertEqual((cell.ctype, cell.value), (ctype, value))
+                xf = self.xf(a1)
+                font = self.book.font_list[xf.font_index]
+                self.assertEqual((font.name, font.height / 20), (GOTHIC, size))
+                self.assertEqual((font.bold, font.italic, font.underline_type, font.struck_out,
+                                  font.escapement, font.outline, font.shadow, font.colour_index),
+                                 (0, 0, 0, 0, 0, 0, 0, 0x7FFF))
+                a = xf.alignment
+                self.assertEqual((a.hor_align, a.vert_align, a.rotation, a.shrink_to_fit,
+                                  a.text_wrapped, a.indent_level),
+                                 (hor, vert, rotation, shrink, 0, 0))
+
+    def test_merged_areas(self):
+        self.assertEqual(sorted(self.sheet.merged_cells), [
+            (2, 3, 1, 17), (2, 3, 17, 32),  # header values B3:Q3, R3:AF3
+            (4, 5, 6, 16), (4, 5, 16, 26), (4, 5, 26, 36),  # ruler groups 0 to 2
+            (6, 7, 6, 21),  # group band G7:U7
+            (7, 12, 6, 16), (7, 12, 16, 21),  # name areas
+            (12, 13, 6, 16), (12, 13, 16, 21),  # type cells
+            (13, 14, 6, 16), (13, 14, 16, 21),  # size cells
+        ])
+
+    def test_borders_and_fills(self):
+        # cell: left, right, top, bottom line style; fill pattern and colour
+        table = {
+            "B2": (1, 0, 1, 1, 0, 64),  # header box B2:Q2
+            "C2": (0, 0, 1, 1, 0, 64),
+            "Q2": (0, 1, 1, 1, 0, 64),
+            "F6": (0, 1, 0, 1, 0, 64),  # the empty box B5:F6
+            "B12": (1, 0, 0, 1, 0, 64),  # the label box B7:F12, no lines inside
+            "H6": (0, 0, 1, 1, 0, 64),  # the ten unit numbers in one box
+            "G7": (1, 0, 1, 1, 0, 64),  # band: top and bottom lines
+            "P7": (0, 1, 1, 1, 0, 64),  # the key field's boundary line starts at the band row
+            "Q7": (1, 0, 1, 1, 0, 64),  # the same line seen from the next cell
+            "P8": (0, 1, 1, 0, 1, 13),  # yellow is the file's colour 13
+            "G13": (1, 0, 1, 1, 1, 13),
+            "P14": (0, 1, 1, 1, 1, 13),
+            "Q8": (1, 0, 1, 0, 0, 64),  # the second field is no key field
+            "U14": (0, 1, 1, 1, 0, 64),
+            "AJ7": (0, 1, 1, 0, 0, 64),  # the row box G7:AJ12
+            "AK7": (1, 0, 0, 0, 0, 64),
+        }
+        for a1, (left, right, top, bottom, pattern, colour) in table.items():
+            with self.subTest(cell=a1):
+                xf = self.xf(a1)
+                b = xf.border
+                self.assertEqual((b.left_line_style, b.right_line_style, b.top_line_style,
+                                  b.bottom_line_style), (left, right, top, bottom))
+                for style, colour_index in [(b.left_line_style, b.left_colour_index),
+                                            (b.right_line_style, b.right_colour_index),
+                                            (b.top_line_style, b.top_colour_index),
+                                            (b.bottom_line_style, b.bottom_colour_index)]:
+                    if style:
+                        self.assertEqual(colour_index, 64, "automatic colour")
+                self.assertEqual((b.diag_down, b.diag_up), (0, 0))
+                self.assertEqual((xf.background.fill_pattern,
+                                  xf.background.pattern_colour_index), (pattern, colour))
+
+    def test_widths_heights_and_standard_font(self):
+        self.assertEqual(self.book.font_list[0].name, GOTHIC)
+        self.assertEqual(self.book.font_list[0].height, 220)  # 11 points
+        self.assertEqual({info.width for info in self.sheet.colinfo_map.values()}, {320})
+        self.assertEqual(len(self.sheet.colinfo_map), 256)
+        self.assertEqual(self.sheet.default_row_height, 270)
+        self.assertEqual({info.height for info in self.sheet.rowinfo_map.values()}, {270})
 
 
 class EdgeFixtures(unittest.TestCase):

@@ -1,0 +1,154 @@
+// Sheets drawn through the engine and the eight sheet-drawing primitives.
+#include "PrimitiveSheets.h"
+
+#include "Application.h"
+#include "Worksheet.h"
+
+namespace xls::test {
+
+void prepareLayoutSheet(LayoutSheet& layout)
+{
+    wb::Application& app = layout.Exl_Book->Application();
+    app.Cells().Select();
+    app.Selection().setColumnWidth(0.8);
+    app.Selection().setRowHeight(13.5);
+    app.Selection().Clear();
+
+    wb::SheetPageSetup page = app.ActiveSheet().PageSetup();
+    page.setLeftMargin(app.InchesToPoints(0.393700787401575));
+    page.setRightMargin(app.InchesToPoints(0.393700787401575));
+    page.setTopMargin(app.InchesToPoints(0.984251968503937));
+    page.setBottomMargin(app.InchesToPoints(0.393700787401575));
+    page.setHeaderMargin(app.InchesToPoints(0.511811023622047));
+    page.setFooterMargin(app.InchesToPoints(0.511811023622047));
+    page.setPrintHeadings(false);
+    page.setPrintGridlines(false);
+    page.setPrintComments(wb::xlNone);
+    page.setPrintQuality(600);
+    page.setCenterHorizontally(true);
+    page.setCenterVertically(true);
+    page.setOrientation(2);
+    page.setDraft(false);
+    page.setPaperSize(9);
+    page.setFirstPageNumber(wb::xlAutomatic);
+    page.setOrder(1);
+    page.setBlackAndWhite(false);
+    page.setZoom(100);
+}
+
+namespace {
+
+// The label area and the boxes of one line block from top row t, with `groups` ruler groups.
+void drawLineBlock(LayoutSheet& layout, int t, int lastColumn, int groups)
+{
+    layout.Exl_MakeBoxC(t, 2, t + 1, 6);
+    layout.Exl_MakeBoxC(t + 2, 2, t + 7, 6);
+    layout.Exl_WriteDataC(2, t + 2, QStringLiteral("項目"));
+    layout.Exl_MakeBoxC(t + 8, 2, t + 8, 6);
+    layout.Exl_WriteDataC(2, t + 8, QStringLiteral("タイプ"));
+    layout.Exl_MakeBoxC(t + 9, 2, t + 9, 6);
+    layout.Exl_WriteDataC(2, t + 9, QStringLiteral("サイズ"));
+    layout.Exl_MakeBoxC(t + 2, 7, t + 7, lastColumn);
+    layout.Exl_MakeBoxC(t + 8, 7, t + 8, lastColumn);
+    layout.Exl_MakeBoxC(t + 9, 7, t + 9, lastColumn);
+    for (int g = 0; g < groups; ++g) {
+        const int left = 10 * g + 7;
+        layout.Exl_MakeBoxC(t, left, t, left + 9);
+        layout.Exl_MakeBoxC(t + 1, left, t + 1, left + 9);
+        layout.Exl_CellCenter(t, left, t, left + 9);
+        layout.Exl_WriteDataC(left, t, QStringLiteral("'") + QString::number(g));
+        for (int p = 1; p <= 10; ++p)
+            layout.Exl_WriteDataC(left + p - 1, t + 1, p);
+    }
+}
+
+// A field on one line from column cb to ce of the line block at top row t.
+void drawField(LayoutSheet& layout, int t, int cb, int ce, const QString& name, const QString& type,
+               const QString& size, bool key)
+{
+    layout.Exl_MakeLineC(ce, t + 2, ce, t + 9);
+    layout.Exl_MakeRect(cb, t + 3, ce, t + 7);
+    layout.Exl_WriteDataC(ce, t + 7, name);
+    if (key)
+        layout.Exl_PaintColor(t + 7, ce, t + 9, ce);
+    layout.Exl_CellCenter(t + 8, cb, t + 8, ce);
+    layout.Exl_WriteDataC(ce, t + 8, type);
+    layout.Exl_CellCenter(t + 9, cb, t + 9, ce);
+    layout.Exl_WriteDataC(ce, t + 9, size);
+}
+
+} // namespace
+
+void drawSmallLayout(LayoutSheet& layout)
+{
+    prepareLayoutSheet(layout);
+
+    layout.Exl_Makebox(QStringLiteral("B2:Q2"));
+    layout.Exl_WriteData(QStringLiteral("B2"), QString(), QStringLiteral("ファイル名"));
+    layout.Exl_Makebox(QStringLiteral("B3:Q3"));
+    layout.Exl_WriteData(QStringLiteral("B3"), QStringLiteral("B3:Q3"),
+                         QStringLiteral("受注レコード"));
+    layout.Exl_Makebox(QStringLiteral("R2:AF2"));
+    layout.Exl_WriteData(QStringLiteral("R2"), QString(), QStringLiteral("ファイルID"));
+    layout.Exl_Makebox(QStringLiteral("R3:AF3"));
+    layout.Exl_WriteData(QStringLiteral("R3"), QStringLiteral("R3:AF3"), QStringLiteral("JUCHU"));
+
+    drawLineBlock(layout, 5, 36, 3);
+    drawField(layout, 5, 7, 16, QStringLiteral("受注番号"), QStringLiteral("X"),
+              QStringLiteral("10"), true);
+    drawField(layout, 5, 17, 21, QStringLiteral("数量"), QStringLiteral("9"), QStringLiteral("5"),
+              false);
+    // the group band over both fields (bytes 1 to 15)
+    layout.Exl_MakeLineC(7, 7, 21, 7);
+    layout.Exl_CellCenter(7, 7, 7, 21);
+    layout.Exl_WriteDataC(7, 7, QStringLiteral("明細"));
+}
+
+void drawLargestLayout(LayoutSheet& layout, int pages, int fields)
+{
+    prepareLayoutSheet(layout);
+    wb::Application& app = layout.Exl_Book->Application();
+
+    static const char* const header[7][2] = {{"B2:Q2", "B3:Q3"},     {"R2:AF2", "R3:AF3"},
+                                             {"AG2:AP2", "AG3:AP3"}, {"AQ2:BF2", "AQ3:BF3"},
+                                             {"BG2:BT2", "BG3:BT3"}, {"BU2:CH2", "BU3:CH3"},
+                                             {"CI2:CR2", "CI3:CR3"}};
+    for (const auto& pair : header) {
+        const QString caption = QString::fromLatin1(pair[0]);
+        const QString value = QString::fromLatin1(pair[1]);
+        layout.Exl_Makebox(caption);
+        layout.Exl_WriteData(caption.section(u':', 0, 0), QString(), QStringLiteral("見出し"));
+        layout.Exl_Makebox(value);
+        layout.Exl_WriteData(value.section(u':', 0, 0), value, QStringLiteral("値"));
+    }
+    drawLineBlock(layout, 5, 106, 1);
+    for (int g = 1; g <= 9; ++g) {
+        app.Range(app.Cells(5, 7), app.Cells(6, 16)).Select();
+        app.Selection().Copy();
+        app.Range(app.Cells(5, 10 * g + 7), app.Cells(6, 10 * g + 16)).Select();
+        app.ActiveSheet().Paste();
+        layout.Exl_WriteDataC(10 * g + 7, 5, QStringLiteral("'") + QString::number(g));
+    }
+    app.Range(app.Cells(5, 2), app.Cells(14, 106)).Select();
+    app.Selection().Copy();
+    for (int top : {17, 29}) {
+        app.Range(app.Cells(top, 2), app.Cells(top + 9, 106)).Select();
+        app.ActiveSheet().Paste();
+    }
+    app.Range(app.Cells(1, 1), app.Cells(40, 106)).Select();
+    app.Selection().Copy();
+    for (int k = 1; k < pages; ++k) {
+        app.Range(app.Cells(40 * k + 1, 1), app.Cells(40 * k + 40, 106)).Select();
+        app.ActiveSheet().Paste();
+    }
+
+    for (int i = 0; i < fields; ++i) {
+        const int b = 10 * i + 1;
+        const int t = 40 * ((b - 1) / 300) + 12 * (((b - 1) % 300) / 100) + 5;
+        const int cb = (b - 1) % 100 + 7;
+        drawField(layout, t, cb, cb + 9, QStringLiteral("項目名"), QStringLiteral("X"),
+                  QStringLiteral("10"), i % 4 == 0);
+    }
+}
+
+} // namespace xls::test

@@ -1,0 +1,23 @@
+// Sheets drawn through the engine and the eight sheet-drawing primitives, as a generation run
+// draws them: a small one for the reader checks and the picture, and the synthetic 110-page sheet
+// of the largest layout for the benchmark.
+#pragma once
+
+#include "LayoutSheet.h"
+
+namespace xls::test {
+
+// The whole sheet prepared as a run prepares it (every column 0.8 wide, every row 13.5 points,
+// cleared) with the run's page setup.
+void prepareLayoutSheet(LayoutSheet& layout);
+
+// A header box pair, the label area and three ruler groups of one line block, two fields (the
+// first a key field) and a group band over both: every one of the eight primitives in use.
+void drawSmallLayout(LayoutSheet& layout);
+
+// The largest layout as the engine's benchmark builds it: the first page with header block and
+// ruler, copied onto `pages` pages in all, then `fields` fields of 10 bytes from byte 1, every
+// fourth one a key field.
+void drawLargestLayout(LayoutSheet& layout, int pages, int fields);
+
+} // namespace xls::test
