@@ -86,7 +86,7 @@ void GridModel::action(int code)
         break;
     case ActionDeleteRow:
         if (m_currentRow >= 1 && m_currentRow <= m_rows) {
-            moveRows(m_currentRow + 1, m_currentRow, m_rows - m_currentRow);
+            shiftRows(m_currentRow + 1, m_currentRow, m_rows - m_currentRow);
             clearRange(m_rows, 1, m_rows, m_columns);
             changed(m_currentRow, 1, m_rows, m_columns);
             m_changeMade = true;
@@ -94,7 +94,7 @@ void GridModel::action(int code)
         break;
     case ActionInsertRow:
         if (m_currentRow >= 1 && m_currentRow <= m_rows) {
-            moveRows(m_currentRow, m_currentRow + 1, m_rows - m_currentRow);
+            shiftRows(m_currentRow, m_currentRow + 1, m_rows - m_currentRow);
             clearRange(m_currentRow, 1, m_currentRow, m_columns);
             changed(m_currentRow, 1, m_rows, m_columns);
             m_changeMade = true;
@@ -138,7 +138,7 @@ void GridModel::action(int code)
 }
 
 // Moves count rows starting at fromRow so that they start at toRow (overlap allowed).
-void GridModel::moveRows(int fromRow, int toRow, int count)
+void GridModel::shiftRows(int fromRow, int toRow, int count)
 {
     if (count <= 0)
         return;

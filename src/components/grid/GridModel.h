@@ -141,7 +141,7 @@ private:
         return const_cast<GridModel*>(this)->cell(row, column);
     }
     void changed(int top, int left, int bottom, int right);
-    void moveRows(int fromRow, int toRow, int count);
+    void shiftRows(int fromRow, int toRow, int count);
     void clearRange(int top, int left, int bottom, int right);
     void copyBlockToClipboard() const;
     void pasteFromClipboard();
