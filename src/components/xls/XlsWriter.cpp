@@ -14,6 +14,7 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <exception>
 #include <mutex>
 
 namespace xls {
@@ -126,7 +127,19 @@ void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
 {
     // Everything is built in memory first: a sheet the format cannot hold fails before any file
     // is touched.
-    saveAtomically(path, workbookFile(sheet));
+    QByteArray file;
+    try {
+        file = workbookFile(sheet);
+    } catch (const qx::Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A fault of the writer itself (or memory running out) reaches the user as a failed save,
+        // like every other failure.
+        throw qx::Error(
+            saveFailure(path, QStringLiteral("ブックの内容を書き出せませんでした（%1）。")
+                                  .arg(QString::fromLocal8Bit(e.what()))));
+    }
+    saveAtomically(path, file);
 }
 
 } // namespace xls
