@@ -1,19 +1,11 @@
 // The grid component's model: texts, cell kinds, addressed cell, block and actions.
 #include "GridModel.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QMimeData>
-
 #include <algorithm>
 
 namespace grid {
 
-namespace {
-const QString kClipboardMime = QStringLiteral("application/x-quixa-grid-cells");
-}
+GridClipboard::~GridClipboard() = default;
 
 GridModel::GridModel(int columns, int rows, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::max(0, columns)), m_rows(std::max(0, rows)),
@@ -182,58 +174,31 @@ void GridModel::setSelectedBlock(const Block& block)
     emit selectedBlockChanged();
 }
 
-// The clipboard carries the block as a JSON array of rows of texts (exact, tabs and line breaks
-// included) and, for other programs, as tab-separated text.
+// Copies the selected block (its data cells) to the clipboard, if the grid has one.
 void GridModel::copyBlockToClipboard() const
 {
-    if (!qGuiApp)
+    if (!m_clipboard)
         return;
     const Block b = m_selection;
     const int top = std::max(1, b.row), left = std::max(1, b.col);
     const int bottom = std::min(m_rows, b.row2), right = std::min(m_columns, b.col2);
     if (top > bottom || left > right)
         return;
-    QJsonArray rows;
-    QStringList lines;
+    std::vector<QStringList> rows;
     for (int r = top; r <= bottom; ++r) {
-        QJsonArray cells;
-        QStringList parts;
-        for (int c = left; c <= right; ++c) {
+        QStringList cells;
+        for (int c = left; c <= right; ++c)
             cells.append(cell(r, c));
-            parts.append(cell(r, c));
-        }
-        rows.append(cells);
-        lines.append(parts.join(QLatin1Char('\t')));
+        rows.push_back(cells);
     }
-    auto* mime = new QMimeData;
-    mime->setData(kClipboardMime, QJsonDocument(rows).toJson(QJsonDocument::Compact));
-    mime->setText(lines.join(QLatin1Char('\n')));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    m_clipboard->setCells(rows);
 }
 
 void GridModel::pasteFromClipboard()
 {
-    if (!qGuiApp)
+    if (!m_clipboard)
         return;
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime)
-        return;
-    std::vector<QStringList> rows;
-    if (mime->hasFormat(kClipboardMime)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(mime->data(kClipboardMime));
-        for (const QJsonValue& rowValue : doc.array()) {
-            QStringList cells;
-            for (const QJsonValue& v : rowValue.toArray())
-                cells.append(v.toString());
-            rows.push_back(cells);
-        }
-    } else if (mime->hasText()) {
-        QString text = mime->text();
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            rows.push_back(line.split(QLatin1Char('\t')));
-    }
+    const std::vector<QStringList> rows = m_clipboard->cells();
     // Pasting starts at the current cell; a paste at the row head starts at column 1. Whatever
     // falls outside the grid is dropped.
     const int top = std::max(1, m_currentRow);

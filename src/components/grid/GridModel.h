@@ -27,6 +27,15 @@ enum Action : int {
 
 inline constexpr int IntegerCellMax = 99999;
 
+// Where the clipboard actions put and take a block of cell texts, row by row. The view installs
+// the system clipboard; a grid without one (the headless staging grid) ignores those actions.
+class GridClipboard {
+public:
+    virtual ~GridClipboard();
+    virtual void setCells(const std::vector<QStringList>& rows) = 0;
+    virtual std::vector<QStringList> cells() const = 0;
+};
+
 /*
  * Invariants:
  * 1. Data cells are rows 1..rowCount, columns 1..columnCount; m_cells holds exactly
@@ -104,6 +113,9 @@ public:
     Block selectedBlock() const { return m_selection; }
     void setSelectedBlock(const Block& block);
 
+    // The clipboard of actions 22, 23 and 24; not owned. None: those actions do nothing.
+    void setClipboard(GridClipboard* clipboard) { m_clipboard = clipboard; }
+
     // Whether a user edit of the given text is allowed in a cell of that kind.
     static bool acceptsUserText(CellKind kind, const QString& text);
 
@@ -157,6 +169,7 @@ private:
     bool m_changeMade = false;
     int m_currentRow = 1, m_currentCol = 1;
     Block m_selection;
+    GridClipboard* m_clipboard = nullptr;
 };
 
 } // namespace grid

@@ -24,6 +24,12 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     });
 }
 
+GridView::~GridView()
+{
+    if (m_model)
+        m_model->setClipboard(nullptr);
+}
+
 int GridView::columnPixels(double characters) const
 {
     return qRound(characters * fontMetrics().averageCharWidth()) + 6;
@@ -33,6 +39,7 @@ void GridView::setGridModel(GridModel* model)
 {
     m_model = model;
     setModel(model);
+    model->setClipboard(&m_clipboard);
     for (int c = 1; c <= model->maxCols(); ++c) {
         QAbstractItemDelegate* delegate = nullptr;
         switch (model->columnKind(c)) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "GridModel.h"
+#include "SystemClipboard.h"
+
+#include <QPointer>
 
 #include <QTableView>
 
@@ -12,6 +15,7 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
     void setGridModel(GridModel* model);
     GridModel* gridModel() const { return m_model; }
 
@@ -35,7 +39,8 @@ private:
     void showModelCurrentCell(int row, int column);
     void showModelSelection();
 
-    GridModel* m_model = nullptr;
+    QPointer<GridModel> m_model;
+    SystemClipboard m_clipboard;
     bool m_syncing = false;
 };
 
