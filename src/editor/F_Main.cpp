@@ -25,10 +25,6 @@ QString versionText(int major, int minor, int revision)
     return QStringLiteral("Ver %1.%2%3").arg(major).arg(minor).arg(revision);
 }
 
-namespace {
-const QString kTitle = QStringLiteral("Quixa Layout");
-}
-
 F_Main::F_Main(F_MainServices services, QWidget* parent)
     : QMainWindow(parent), m_fieldGrid(doc::makeFieldGrid())
 {
@@ -176,7 +172,7 @@ void F_Main::buildMenus()
 void F_Main::Form_Load()
 {
     Lbl_Ver->setText(versionText(QX_VERSION_MAJOR, QX_VERSION_MINOR, QX_VERSION_PATCH));
-    setWindowTitle(kTitle);
+    setWindowTitle(layoutfile::applicationTitle());
 }
 
 void F_Main::Menu_File_End_Click()
@@ -306,7 +302,7 @@ void F_Main::Menu_File_New_Click()
     using dialogs::MessageBox;
     if (m_messages->show(QStringLiteral("現在編集中のデータを破棄しますか？"),
                          MessageBox::Buttons::OkCancel, MessageBox::Icon::Information,
-                         kTitle) != MessageBox::Answer::Ok)
+                         layoutfile::applicationTitle()) != MessageBox::Answer::Ok)
         return;
     clearGrid(*m_fieldGrid);
     clearGrid(Spd_RecData());
@@ -333,7 +329,7 @@ void F_Main::Btn_Adv_Click()
     using dialogs::MessageBox;
     if (Input_SaveFileName() == -1) {
         m_messages->show(QStringLiteral("ファイルの作成を中止しました。"), MessageBox::Buttons::Ok,
-                         MessageBox::Icon::Information, kTitle);
+                         MessageBox::Icon::Information, layoutfile::applicationTitle());
         return;
     }
     Xls_FileName = m_cmdSave->fileName();
@@ -346,10 +342,11 @@ void F_Main::Btn_Adv_Click()
         LayoutGenerator generator(*this, *progressWindow, m_writer);
         generator.run(Xls_FileName);
         m_messages->show(QStringLiteral("レイアウトが完成しました。"), MessageBox::Buttons::Ok,
-                         MessageBox::Icon::Information, kTitle);
+                         MessageBox::Icon::Information, layoutfile::applicationTitle());
     } catch (const qx::Error& e) {
         // The workbook was discarded unsaved; the layout document is untouched.
-        m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::None, kTitle);
+        m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::None,
+                         layoutfile::applicationTitle());
     }
     progressWindow.reset();
     show();
