@@ -155,6 +155,32 @@ private slots:
         QCOMPARE(g.cellText(4, 3), QString());
         QCOMPARE(g.cellText(5, 3), QStringLiteral("five"));
     }
+
+    void gridKeysCopyPasteAndDelete()
+    {
+        F_Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        grid::GridModel& g = w.fieldGrid();
+        g.setCellText(2, doc::ColName, QStringLiteral("名前\t二"));
+        g.setCellText(2, doc::ColId, QStringLiteral("ID_2"));
+        QItemSelectionModel* sel = w.Spd_Main->selectionModel();
+        sel->select(QItemSelection(g.index(1, 2), g.index(1, 3)),
+                    QItemSelectionModel::ClearAndSelect);
+        w.Spd_Main->setFocus();
+        QTest::keyClick(w.Spd_Main, Qt::Key_C, Qt::ControlModifier);
+        sel->setCurrentIndex(g.index(9, 2), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(w.Spd_Main, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(g.cellText(10, doc::ColName), QStringLiteral("名前\t二"));
+        QCOMPARE(g.cellText(10, doc::ColId), QStringLiteral("ID_2"));
+
+        sel->select(QItemSelection(g.index(1, 2), g.index(1, 3)),
+                    QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(w.Spd_Main, Qt::Key_Delete);
+        QCOMPARE(g.cellText(2, doc::ColName), QString());
+        QCOMPARE(g.cellText(2, doc::ColId), QString());
+        QCOMPARE(g.cellText(10, doc::ColName), QStringLiteral("名前\t二"));
+    }
 };
 
 QTEST_MAIN(TestFMain)

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 namespace grid {
@@ -136,6 +137,42 @@ void GridView::contextMenuEvent(QContextMenuEvent* event)
     const int row = idx.isValid() ? idx.row() + 1 : 0;
     const int column = idx.isValid() ? idx.column() + 1 : 0;
     emit RightClick(1, column, row, event->pos().x(), event->pos().y());
+}
+
+} // namespace grid
+
+namespace grid {
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_model && state() != QAbstractItemView::EditingState) {
+        int action = -1;
+        if (event->matches(QKeySequence::Copy))
+            action = ActionClipboardCopy;
+        else if (event->matches(QKeySequence::Cut))
+            action = ActionClipboardCut;
+        else if (event->matches(QKeySequence::Paste))
+            action = ActionClipboardPaste;
+        if (action >= 0) {
+            m_model->action(action);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            const GridModel::Block b = m_model->selectedBlock();
+            m_model->setCol(std::max(b.col, 1));
+            m_model->setRow(std::max(b.row, 1));
+            m_model->setCol2(b.col2);
+            m_model->setRow2(b.row2);
+            m_model->setBlockMode(true);
+            m_model->action(ActionClearText);
+            m_model->setBlockMode(false);
+            m_model->setChangeMade(true);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 } // namespace grid

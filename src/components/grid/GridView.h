@@ -28,6 +28,9 @@ signals:
     void RightClick(int clickType, int column, int row, int mouseX, int mouseY);
 
 protected:
+    // Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste the selected block as the popup commands do;
+    // Delete empties the selected cells.
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
