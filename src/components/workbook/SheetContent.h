@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace wb {
@@ -22,8 +23,9 @@ public:
     // Column widths in characters of the standard font, row heights in points.
     virtual double defaultColumnWidth() const = 0;
     virtual double defaultRowHeight() const = 0;
-    virtual const std::map<int, double>& columnWidths() const = 0; // columns set apart from the default
-    virtual const std::map<int, double>& rowHeights() const = 0;   // rows set apart from the default
+    virtual const std::map<int, double>&
+    columnWidths() const = 0; // columns set apart from the default
+    virtual const std::map<int, double>& rowHeights() const = 0; // rows set apart from the default
 
     // Formats are interned: equal formats have equal ids, so writers de-duplicate by id.
     // Id 0 is the default format (standard font, no borders, no fill, general alignment).
@@ -33,8 +35,28 @@ public:
     // Calls visit for every cell that holds a value or a format other than id 0, in row order,
     // then column order within a row. The cell of a merged area other than its top-left is
     // empty but keeps its own format (its borders draw the area's outline).
-    using CellVisitor = std::function<void(int row, int column, const CellValue& value, int formatId)>;
+    using CellVisitor =
+        std::function<void(int row, int column, const CellValue& value, int formatId)>;
     virtual void forEachCell(const CellVisitor& visit) const = 0;
+
+    // The same cells a row at a time, for writers that read the whole sheet without a call per
+    // cell: the format ids of the row's columns from column 1 (columns past formatCount have id
+    // 0) and the row's values, sorted by column, none empty. The cells a row shows are the
+    // columns with a value or a format id other than 0, as forEachCell visits them.
+    struct RowView {
+        const int* formats = nullptr;
+        int formatCount = 0;
+        const std::pair<int, CellValue>* values = nullptr; // column from 1, value
+        int valueCount = 0;
+    };
+    // The number of rows from row 1 that rowView can show, every later row being empty; -1
+    // when the sheet offers no row views, and readers use forEachCell.
+    virtual int rowViewCount() const { return -1; }
+    virtual RowView rowView(int row) const
+    {
+        (void)row;
+        return {};
+    }
 
     // Merged areas, none overlapping another, in no particular order.
     virtual std::vector<CellRect> mergedAreas() const = 0;

@@ -179,6 +179,15 @@ void Worksheet::forEachCell(const CellVisitor& visit) const
     }
 }
 
+SheetContent::RowView Worksheet::rowView(int row) const
+{
+    const RowData* data = rowData(row);
+    if (!data)
+        return {};
+    return {data->formats.data(), static_cast<int>(data->formats.size()), data->values.data(),
+            data->values.size()};
+}
+
 CellRect Worksheet::usedRect() const
 {
     bool any = false;

@@ -46,6 +46,8 @@ public:
     int formatCount() const override { return m_formats.count(); }
     const CellFormat& format(int id) const override { return m_formats.at(id); }
     void forEachCell(const CellVisitor& visit) const override;
+    int rowViewCount() const override { return static_cast<int>(m_rows.size()); }
+    RowView rowView(int row) const override;
     std::vector<CellRect> mergedAreas() const override { return m_merges.areas(); }
     const wb::PageSetup& pageSetup() const override { return m_pageSetup; }
     CellRect selection() const override { return m_selection; }
@@ -106,6 +108,8 @@ private:
         const_iterator begin() const { return m_items.begin(); }
         const_iterator end() const { return m_items.end(); }
         bool empty() const { return m_items.empty(); }
+        const Item* data() const { return m_items.data(); }
+        int size() const { return static_cast<int>(m_items.size()); }
         const Item& front() const { return m_items.front(); }
         const Item& back() const { return m_items.back(); }
 

@@ -10,6 +10,8 @@ namespace xls {
 RecordWriter::RecordWriter(qsizetype capacity)
 {
     m_buffer.resize(std::max<qsizetype>(capacity, 64));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
 }
 
 void RecordWriter::reserveMore(qsizetype n)
@@ -17,12 +19,16 @@ void RecordWriter::reserveMore(qsizetype n)
     // Growing by half again keeps appends amortised; the data pointer of m_buffer is only taken
     // after growing.
     m_buffer.resize(std::max(m_size + n, m_buffer.size() + m_buffer.size() / 2));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
 }
 
 QByteArray RecordWriter::take()
 {
     m_buffer.truncate(m_size);
     m_size = 0;
+    m_data = nullptr;
+    m_capacity = 0;
     return std::move(m_buffer);
 }
 
@@ -31,35 +37,20 @@ void RecordWriter::append(const RecordWriter& other)
     bytes(other.m_buffer.constData(), other.m_size);
 }
 
-void RecordWriter::begin(std::uint16_t id)
+void RecordWriter::nestedRecord()
 {
-    if (m_headerStart >= 0)
-        throw std::logic_error("BIFF record begun inside another record");
-    m_headerStart = m_size;
-    char* header = grow(4);
-    qToLittleEndian(id, header);
-    qToLittleEndian<std::uint16_t>(0, header + 2); // the length, written when the body closes
-    m_bodyStart = m_size;
+    throw std::logic_error("BIFF record begun inside another record");
 }
 
-void RecordWriter::closeBody()
+void RecordWriter::badBody()
 {
-    const qsizetype length = m_size - m_bodyStart;
-    if (m_headerStart < 0 || length > MaxBody)
-        throw std::logic_error("BIFF record body over 8224 bytes or no record open");
-    qToLittleEndian<std::uint16_t>(std::uint16_t(length), m_buffer.data() + m_headerStart + 2);
-    m_headerStart = -1;
+    throw std::logic_error("BIFF record body over 8224 bytes or no record open");
 }
 
 void RecordWriter::continueRecord()
 {
     closeBody();
     begin(rec::Continue);
-}
-
-void RecordWriter::end()
-{
-    closeBody();
 }
 
 void RecordWriter::record(std::uint16_t id, const QByteArray& body)
@@ -114,12 +105,12 @@ void RecordWriter::continuedChars(const QChar* p, qsizetype n, bool wide)
 
 void RecordWriter::patchU32(qsizetype pos, std::uint32_t v)
 {
-    qToLittleEndian(v, m_buffer.data() + pos);
+    qToLittleEndian(v, m_data + pos);
 }
 
 void RecordWriter::patch(qsizetype pos, const char* p, qsizetype n)
 {
-    std::memcpy(m_buffer.data() + pos, p, std::size_t(n));
+    std::memcpy(m_data + pos, p, std::size_t(n));
 }
 
 bool needsWideChars(const QChar* p, qsizetype n)

@@ -22,6 +22,8 @@ public:
     static constexpr int MaxBody = 8224;
 
     explicit RecordWriter(qsizetype capacity = 1 << 16);
+    RecordWriter(const RecordWriter&) = delete; // it holds a pointer into its own buffer
+    RecordWriter& operator=(const RecordWriter&) = delete;
 
     qsizetype position() const { return m_size; }
     // The stream written so far.
@@ -29,10 +31,19 @@ public:
     QByteArray take();
     void append(const RecordWriter& other);
 
-    void begin(std::uint16_t id);
+    void begin(std::uint16_t id)
+    {
+        if (m_headerStart >= 0) [[unlikely]]
+            nestedRecord();
+        m_headerStart = m_size;
+        char* header = grow(4);
+        qToLittleEndian(id, header);
+        qToLittleEndian<std::uint16_t>(0, header + 2); // the length, written when the body closes
+        m_bodyStart = m_size;
+    }
     // Closes the body written so far and opens a CONTINUE record for the rest.
     void continueRecord();
-    void end();
+    void end() { closeBody(); }
 
     // Bytes still free in the open record body.
     int room() const { return MaxBody - int(m_size - m_bodyStart); }
@@ -72,16 +83,27 @@ private:
     // n more bytes at the end of the stream; returns where they start.
     char* grow(qsizetype n)
     {
-        if (m_size + n > m_buffer.size())
+        if (m_size + n > m_capacity) [[unlikely]]
             reserveMore(n);
-        char* at = m_buffer.data() + m_size;
+        char* at = m_data + m_size;
         m_size += n;
         return at;
     }
     void reserveMore(qsizetype n);
-    void closeBody();
+    void closeBody()
+    {
+        const qsizetype length = m_size - m_bodyStart;
+        if (m_headerStart < 0 || length > MaxBody) [[unlikely]]
+            badBody();
+        qToLittleEndian<std::uint16_t>(std::uint16_t(length), m_data + m_headerStart + 2);
+        m_headerStart = -1;
+    }
+    [[noreturn]] static void nestedRecord();
+    [[noreturn]] static void badBody();
 
-    QByteArray m_buffer; // its size is the capacity; m_size bytes of it are written
+    QByteArray m_buffer;    // its size is the capacity; m_size bytes of it are written
+    char* m_data = nullptr; // m_buffer's bytes, taken once each time it grows
+    qsizetype m_capacity = 0;
     qsizetype m_size = 0;
     qsizetype m_headerStart = -1; // header of the open record, -1 when none is open
     qsizetype m_bodyStart = 0;

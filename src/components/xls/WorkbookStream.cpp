@@ -133,7 +133,7 @@ public:
     {
         for (const auto& [row, height] : m_heights)
             checkCell(row, 1);
-        m_block.reserve(32 * 256);
+        m_block.resize(32 * 256); // a block's most cells: cells come in order, none twice
     }
 
     void add(int row, int column, const wb::CellValue& value, int formatId)
@@ -142,12 +142,108 @@ public:
         const int r = row - 1, c = column - 1;
         if (m_cells > 0 && (r < m_lastRow || (r == m_lastRow && c <= m_lastColumn)))
             throw OutOfOrder{};
+        startRow(r);
+        push(valueCell(r, c, value, m_t.formats.xfOf(formatId)));
+        ++m_cells;
+        m_lastRow = r;
+        m_lastColumn = c;
+        m_firstRow = std::min(m_firstRow, r);
+        m_firstColumn = std::min(m_firstColumn, c);
+        m_lastUsedColumn = std::max(m_lastUsedColumn, c);
+    }
+
+    // The cells of one row (from 1), rows coming in increasing order; the same cells as add()
+    // called for each, in column order.
+    void addRow(int row, const wb::SheetContent::RowView& v)
+    {
+        int formatted = v.formatCount;
+        while (formatted > 0 && v.formats[formatted - 1] == 0)
+            --formatted;
+        int first = formatted > 0 ? 1 : 0;
+        while (first > 0 && v.formats[first - 1] == 0)
+            ++first;
+        int last = formatted;
+        if (v.valueCount > 0) {
+            first = first == 0 ? v.values[0].first : std::min(first, v.values[0].first);
+            last = std::max(last, v.values[v.valueCount - 1].first);
+        }
+        if (last == 0)
+            return;
+        checkCell(row, first);
+        checkCell(row, last);
+        const int r = row - 1;
+        if (m_cells > 0 && r <= m_lastRow)
+            throw OutOfOrder{};
+        startRow(r);
+
+        const auto* value = v.values;
+        const auto* const valuesEnd = v.values + v.valueCount;
+        const std::size_t before = m_blockSize;
+        for (int column = first; column <= formatted; ++column) {
+            const int id = v.formats[column - 1];
+            if (value != valuesEnd && value->first == column) {
+                push(valueCell(r, column - 1, value->second, m_t.formats.xfOf(id)));
+                ++value;
+            } else if (id != 0) {
+                push({std::uint16_t(r), std::uint16_t(column - 1), xfOf(id), CellKind::Blank, 0});
+            }
+        }
+        for (; value != valuesEnd; ++value) {
+            const int id = value->first <= v.formatCount ? v.formats[value->first - 1] : 0;
+            push(valueCell(r, value->first - 1, value->second, m_t.formats.xfOf(id)));
+        }
+        m_cells += long(m_blockSize - before);
+        m_lastRow = r;
+        m_lastColumn = last - 1;
+        m_firstRow = std::min(m_firstRow, r);
+        m_firstColumn = std::min(m_firstColumn, first - 1);
+        m_lastUsedColumn = std::max(m_lastUsedColumn, last - 1);
+    }
+
+    // Writes what is left; afterwards the used range is known.
+    void finish()
+    {
+        flushBlock();
+        m_blockIndex = wb::MaxRows; // past every block: rows with heights only
+        flushBlock();
+    }
+
+    bool empty() const { return m_cells == 0; }
+    int firstRow() const { return m_firstRow; }
+    int rowEnd() const { return m_lastRow + 1; }
+    int firstColumn() const { return m_firstColumn; }
+    int columnEnd() const { return m_lastUsedColumn + 1; }
+
+private:
+    // The XF of a format id, through a copy of the last one asked for: runs of cells share it.
+    std::uint16_t xfOf(int formatId)
+    {
+        if (formatId != m_lastFormat) {
+            m_lastXf = m_t.formats.xfOf(formatId);
+            m_lastFormat = formatId;
+        }
+        return m_lastXf;
+    }
+
+    void push(const Cell& cell)
+    {
+        if (m_blockSize == m_block.size()) [[unlikely]]
+            m_block.resize(m_block.size() * 2);
+        m_block[m_blockSize++] = cell;
+    }
+
+    void startRow(int r)
+    {
         if (r / 32 != m_blockIndex) {
             flushBlock();
             m_blockIndex = r / 32;
         }
-        Cell cell{std::uint16_t(r), std::uint16_t(c), m_t.formats.xfOf(formatId), CellKind::Blank,
-                  0};
+    }
+
+    Cell valueCell(int r, int c, const wb::CellValue& value, std::uint16_t xf)
+    {
+        const int row = r + 1, column = c + 1;
+        Cell cell{std::uint16_t(r), std::uint16_t(c), xf, CellKind::Blank, 0};
         switch (value.kind) {
         case wb::CellValue::Kind::Empty:
             break;
@@ -179,30 +275,9 @@ public:
             m_formulas.push_back(formula(value, row, column));
             break;
         }
-        m_block.push_back(cell);
-        ++m_cells;
-        m_lastRow = r;
-        m_lastColumn = c;
-        m_firstRow = std::min(m_firstRow, r);
-        m_firstColumn = std::min(m_firstColumn, c);
-        m_lastUsedColumn = std::max(m_lastUsedColumn, c);
+        return cell;
     }
 
-    // Writes what is left; afterwards the used range is known.
-    void finish()
-    {
-        flushBlock();
-        m_blockIndex = wb::MaxRows; // past every block: rows with heights only
-        flushBlock();
-    }
-
-    bool empty() const { return m_cells == 0; }
-    int firstRow() const { return m_firstRow; }
-    int rowEnd() const { return m_lastRow + 1; }
-    int firstColumn() const { return m_firstColumn; }
-    int columnEnd() const { return m_lastUsedColumn + 1; }
-
-private:
     static FormulaCell formula(const wb::CellValue& value, int row, int column)
     {
         FormulaCell f;
@@ -239,7 +314,7 @@ private:
                          true);
             }
         }
-        if (m_block.empty())
+        if (m_blockSize == 0)
             return;
 
         // ROW records of the block: rows with cells merged with rows with heights.
@@ -247,7 +322,7 @@ private:
         std::size_t i = 0;
         for (int row = blockFirst; row < blockFirst + 32; ++row) {
             const std::size_t begin = i;
-            while (i < m_block.size() && m_block[i].row == row)
+            while (i < m_blockSize && m_block[i].row == row)
                 ++i;
             const bool hasCells = i > begin;
             if (hasCells || m_heights.count(row + 1)) {
@@ -255,14 +330,14 @@ private:
                          hasCells ? m_block[i - 1].column + 1 : 0, twipsOf(row), true);
             }
         }
-        for (std::size_t b = 0; b < m_block.size();) {
+        for (std::size_t b = 0; b < m_blockSize;) {
             std::size_t e = b;
-            while (e < m_block.size() && m_block[e].row == m_block[b].row)
+            while (e < m_blockSize && m_block[e].row == m_block[b].row)
                 ++e;
             writeRowCells(b, e);
             b = e;
         }
-        m_block.clear();
+        m_blockSize = 0;
         m_numbers.clear();
         m_formulas.clear();
         m_writtenBlock = m_blockIndex;
@@ -279,9 +354,9 @@ private:
                     ++j;
             }
             if (j - i >= 2) {
-                m_run.clear();
+                m_run.resize(j - i);
                 for (std::size_t k = i; k < j; ++k)
-                    m_run.push_back(m_block[k].xf);
+                    m_run[k - i] = m_block[k].xf;
                 writeMulBlank(m_w, cell.row, cell.column, m_run.data(), int(m_run.size()));
             } else {
                 writeCell(cell);
@@ -323,10 +398,13 @@ private:
     const std::map<int, double>& m_heights;
     std::map<int, double>::const_iterator m_nextHeight;
     const int m_defaultTwips;
-    std::vector<Cell> m_block; // the cells of block m_blockIndex, in order
+    std::vector<Cell> m_block;   // the cells of block m_blockIndex, in order, in its first
+    std::size_t m_blockSize = 0; // m_blockSize places
     std::vector<double> m_numbers;
     std::vector<FormulaCell> m_formulas;
     std::vector<std::uint16_t> m_run;
+    int m_lastFormat = -1;
+    std::uint16_t m_lastXf = 0;
     int m_blockIndex = -1;
     int m_writtenBlock = -1;
     long m_cells = 0;
@@ -394,7 +472,8 @@ void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
     }
 }
 
-using CellSource = std::function<void(const wb::SheetContent::CellVisitor&)>;
+// Puts every cell of the sheet into the table, in row order, then column order.
+using CellSource = std::function<void(CellTable&)>;
 
 void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet,
                     const CellSource& cells)
@@ -429,9 +508,7 @@ void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet,
     const qsizetype dimensions = w.position(); // written again once the cells are known
     writeDimensions(w, 0, 0, 0, 0);
     CellTable table(w, t, sheet);
-    cells([&table](int row, int column, const wb::CellValue& value, int formatId) {
-        table.add(row, column, value, formatId);
-    });
+    cells(table);
     table.finish();
     if (!table.empty()) {
         RecordWriter d(64);
@@ -487,8 +564,16 @@ QByteArray workbookStream(const wb::SheetContent& sheet)
     checkSheetName(sheet.name());
     checkPageSetup(sheet.pageSetup());
     try {
-        return assemble(sheet, [&sheet](const wb::SheetContent::CellVisitor& visit) {
-            sheet.forEachCell(visit);
+        const int rows = sheet.rowViewCount();
+        if (rows >= 0) {
+            return assemble(sheet, [&sheet, rows](CellTable& table) {
+                for (int row = 1; row <= rows; ++row)
+                    table.addRow(row, sheet.rowView(row));
+            });
+        }
+        return assemble(sheet, [&sheet](CellTable& table) {
+            sheet.forEachCell([&table](int row, int column, const wb::CellValue& value,
+                                       int formatId) { table.add(row, column, value, formatId); });
         });
     } catch (const OutOfOrder&) {
     }
@@ -514,9 +599,9 @@ QByteArray workbookStream(const wb::SheetContent& sheet)
         else
             unique.push_back(std::move(v));
     }
-    return assemble(sheet, [&unique](const wb::SheetContent::CellVisitor& visit) {
+    return assemble(sheet, [&unique](CellTable& table) {
         for (const Visited& v : unique)
-            visit(v.row, v.column, v.value, v.formatId);
+            table.add(v.row, v.column, v.value, v.formatId);
     });
 }
 
