@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace wb {
 
 namespace {
@@ -39,16 +43,56 @@ public:
     }
 
     // Edits n cells from ids on; cells with the default format are left alone when skipZero.
+    // Neighbouring cells mostly share a format (a merged area, a drawn line), so the last id and
+    // its result are kept at hand.
     void applyTo(int* ids, int n, bool skipZero)
     {
-        for (; n > 0; --n, ++ids) {
+        int lastId = skipZero ? 0 : -1; // an id of 0 then maps to itself
+        int lastResult = 0;
+        int* const end = ids + n;
+        for (; end - ids >= 4; ids += 4) {
+            // Four cells of the last id at a time.
+            if (allFour(ids, lastId)) {
+                setFour(ids, lastResult);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (ids[k] != lastId) {
+                    lastId = ids[k];
+                    lastResult = apply(lastId);
+                }
+                ids[k] = lastResult;
+            }
+        }
+        for (; ids != end; ++ids) {
             const int id = *ids;
-            if (id != 0 || !skipZero)
-                *ids = apply(id);
+            if (id != lastId) {
+                lastId = id;
+                lastResult = apply(id);
+            }
+            *ids = lastResult;
         }
     }
 
 private:
+    static bool allFour(const int* ids, int id)
+    {
+#ifdef __SSE2__
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_set1_epi32(id))) == 0xFFFF;
+#else
+        return ((ids[0] ^ id) | (ids[1] ^ id) | (ids[2] ^ id) | (ids[3] ^ id)) == 0;
+#endif
+    }
+    static void setFour(int* ids, int id)
+    {
+#ifdef __SSE2__
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ids), _mm_set1_epi32(id));
+#else
+        ids[0] = ids[1] = ids[2] = ids[3] = id;
+#endif
+    }
+
     void refresh()
     {
         m_known = m_results.data();
