@@ -29,6 +29,8 @@ public:
     // The stream written so far.
     QByteArray data() const { return QByteArray(m_buffer.constData(), m_size); }
     QByteArray take();
+    // Forgets what was written, keeping the buffer.
+    void clear() { m_size = 0; }
     void append(const RecordWriter& other);
 
     void begin(std::uint16_t id)

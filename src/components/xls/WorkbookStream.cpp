@@ -14,6 +14,7 @@
 #include "SheetContent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -21,24 +22,6 @@
 namespace xls {
 
 namespace {
-
-enum class CellKind : std::uint8_t { Blank, Label, Rk, Number, Boolean, Formula };
-
-// One cell as the file will hold it; rows and columns from 0.
-struct Cell {
-    std::uint16_t row;
-    std::uint16_t column;
-    std::uint16_t xf;
-    CellKind kind;
-    std::uint32_t value; // SST index, RK value, boolean, or index into the block's numbers or
-                         // formulas
-};
-
-struct FormulaCell {
-    QByteArray tokens;
-    FormulaResult result;
-    QString text;
-};
 
 // The tables the globals hold, filled while the worksheet is written.
 struct Tables {
@@ -122,38 +105,44 @@ void checkPageSetup(const wb::PageSetup& p)
 
 // ---- Worksheet: the cell table ----
 
-// Writes the cells as they are visited: ROW records in blocks of 32 rows, each block followed by
-// the cells of its rows, runs of formatted empty cells as MULBLANK. Rows without cells but with
-// a height of their own get their ROW record in their block.
+// Writes the cells a row at a time: ROW records in blocks of 32 rows, each block followed by the
+// cells of its rows, runs of formatted empty cells as MULBLANK. The cell records of a block are
+// written to a buffer of their own as the rows come and put after the block's ROW records when
+// the block is done. Rows without cells but with a height of their own get their ROW record in
+// their block.
 class CellTable {
 public:
     CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
         : m_w(w), m_t(t), m_heights(sheet.rowHeights()), m_nextHeight(m_heights.begin()),
-          m_defaultTwips(rowHeightTwips(sheet.defaultRowHeight()))
+          m_defaultTwips(rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
     {
         for (const auto& [row, height] : m_heights)
             checkCell(row, 1);
-        m_block.resize(32 * 256); // a block's most cells: cells come in order, none twice
+        m_spans.fill({0, 0});
     }
 
+    // One cell, cells coming in row order, then column order. The cells of a row are held until
+    // the row is done, then written as addRow writes them.
     void add(int row, int column, const wb::CellValue& value, int formatId)
     {
         checkCell(row, column);
-        const int r = row - 1, c = column - 1;
-        if (m_cells > 0 && (r < m_lastRow || (r == m_lastRow && c <= m_lastColumn)))
+        if (m_stagedRow > 0 &&
+            (row < m_stagedRow || (row == m_stagedRow && column <= m_stagedColumn)))
             throw OutOfOrder{};
-        startRow(r);
-        push(valueCell(r, c, value, m_t.formats.xfOf(formatId)));
-        ++m_cells;
-        m_lastRow = r;
-        m_lastColumn = c;
-        m_firstRow = std::min(m_firstRow, r);
-        m_firstColumn = std::min(m_firstColumn, c);
-        m_lastUsedColumn = std::max(m_lastUsedColumn, c);
+        if (row != m_stagedRow) {
+            flushStaged();
+            m_stagedRow = row;
+        }
+        m_stagedColumn = column;
+        if (m_stagedFormats.size() < std::size_t(column))
+            m_stagedFormats.resize(std::size_t(column), 0);
+        m_stagedFormats[std::size_t(column - 1)] = formatId;
+        // A cell with no value and format 0 is still a cell: it is kept as an empty value.
+        if (!value.isEmpty() || formatId == 0)
+            m_stagedValues.emplace_back(column, value);
     }
 
-    // The cells of one row (from 1), rows coming in increasing order; the same cells as add()
-    // called for each, in column order.
+    // The cells of one row (from 1), rows coming in increasing order, after any add().
     void addRow(int row, const wb::SheetContent::RowView& v)
     {
         int formatted = v.formatCount;
@@ -174,27 +163,29 @@ public:
         const int r = row - 1;
         if (m_cells > 0 && r <= m_lastRow)
             throw OutOfOrder{};
-        startRow(r);
+        if (r / 32 != m_blockIndex) {
+            flushBlock();
+            m_blockIndex = r / 32;
+        }
 
         const auto* value = v.values;
         const auto* const valuesEnd = v.values + v.valueCount;
-        const std::size_t before = m_blockSize;
-        for (int column = first; column <= formatted; ++column) {
-            const int id = v.formats[column - 1];
+        for (int column = first; column <= last; ++column) {
+            const int id = column <= v.formatCount ? v.formats[column - 1] : 0;
             if (value != valuesEnd && value->first == column) {
-                push(valueCell(r, column - 1, value->second, m_t.formats.xfOf(id)));
+                writeValue(r, column - 1, value->second, xfOf(id));
                 ++value;
             } else if (id != 0) {
-                push({std::uint16_t(r), std::uint16_t(column - 1), xfOf(id), CellKind::Blank, 0});
+                blank(column - 1, xfOf(id));
+            } else {
+                endRun(r);
             }
         }
-        for (; value != valuesEnd; ++value) {
-            const int id = value->first <= v.formatCount ? v.formats[value->first - 1] : 0;
-            push(valueCell(r, value->first - 1, value->second, m_t.formats.xfOf(id)));
-        }
-        m_cells += long(m_blockSize - before);
+        endRun(r);
+        m_spans[std::size_t(r % 32)] = {first - 1, last};
+
+        m_cells = 1;
         m_lastRow = r;
-        m_lastColumn = last - 1;
         m_firstRow = std::min(m_firstRow, r);
         m_firstColumn = std::min(m_firstColumn, first - 1);
         m_lastUsedColumn = std::max(m_lastUsedColumn, last - 1);
@@ -203,6 +194,7 @@ public:
     // Writes what is left; afterwards the used range is known.
     void finish()
     {
+        flushStaged();
         flushBlock();
         m_blockIndex = wb::MaxRows; // past every block: rows with heights only
         flushBlock();
@@ -225,71 +217,81 @@ private:
         return m_lastXf;
     }
 
-    void push(const Cell& cell)
+    void flushStaged()
     {
-        if (m_blockSize == m_block.size()) [[unlikely]]
-            m_block.resize(m_block.size() * 2);
-        m_block[m_blockSize++] = cell;
+        if (m_stagedRow <= 0)
+            return;
+        addRow(m_stagedRow, {m_stagedFormats.data(), int(m_stagedFormats.size()),
+                             m_stagedValues.data(), int(m_stagedValues.size())});
+        m_stagedRow = 0;
+        m_stagedFormats.clear();
+        m_stagedValues.clear();
     }
 
-    void startRow(int r)
+    // An empty cell with its format, joining the run of empty cells just before it.
+    void blank(int c, std::uint16_t xf)
     {
-        if (r / 32 != m_blockIndex) {
-            flushBlock();
-            m_blockIndex = r / 32;
-        }
+        if (m_runLength == 0)
+            m_runColumn = c;
+        m_run[std::size_t(m_runLength++)] = xf;
     }
 
-    Cell valueCell(int r, int c, const wb::CellValue& value, std::uint16_t xf)
+    void endRun(int r)
+    {
+        if (m_runLength >= 2)
+            writeMulBlank(m_cellRecords, r, m_runColumn, m_run.data(), m_runLength);
+        else if (m_runLength == 1)
+            writeBlank(m_cellRecords, r, m_runColumn, m_run[0]);
+        m_runLength = 0;
+    }
+
+    void writeValue(int r, int c, const wb::CellValue& value, std::uint16_t xf)
     {
         const int row = r + 1, column = c + 1;
-        Cell cell{std::uint16_t(r), std::uint16_t(c), xf, CellKind::Blank, 0};
         switch (value.kind) {
         case wb::CellValue::Kind::Empty:
-            break;
+            blank(c, xf);
+            return;
         case wb::CellValue::Kind::Text:
             checkText(value.text, row, column);
             // An empty text shows as an empty cell; it is kept as one, with its format.
-            if (!value.text.isEmpty()) {
-                cell.kind = CellKind::Label;
-                cell.value = m_t.strings.add(value.text);
+            if (value.text.isEmpty()) {
+                blank(c, xf);
+                return;
             }
-            break;
-        case wb::CellValue::Kind::Number:
-            if (toRk(value.number, cell.value)) {
-                cell.kind = CellKind::Rk;
-            } else {
-                cell.kind = CellKind::Number;
-                cell.value = std::uint32_t(m_numbers.size());
-                m_numbers.push_back(value.number);
-            }
-            break;
+            endRun(r);
+            writeLabelSst(m_cellRecords, r, c, xf, m_t.strings.add(value.text));
+            return;
+        case wb::CellValue::Kind::Number: {
+            endRun(r);
+            std::uint32_t rk = 0;
+            if (toRk(value.number, rk))
+                writeRk(m_cellRecords, r, c, xf, rk);
+            else
+                writeNumber(m_cellRecords, r, c, xf, value.number);
+            return;
+        }
         case wb::CellValue::Kind::Boolean:
-            cell.kind = CellKind::Boolean;
-            cell.value = value.number != 0.0 ? 1 : 0;
-            break;
-        case wb::CellValue::Kind::Formula:
+            endRun(r);
+            writeBoolErr(m_cellRecords, r, c, xf, value.number != 0.0);
+            return;
+        case wb::CellValue::Kind::Formula: {
             checkText(value.text, row, column);
-            cell.kind = CellKind::Formula;
-            cell.value = std::uint32_t(m_formulas.size());
-            m_formulas.push_back(formula(value, row, column));
-            break;
+            endRun(r);
+            const QByteArray tokens = compileFormula(value.formula, cellName(row, column));
+            FormulaResult result;
+            if (!value.text.isEmpty()) {
+                result.kind = FormulaResult::Kind::Text;
+            } else {
+                result.kind = FormulaResult::Kind::Number;
+                result.number = value.number;
+            }
+            writeFormula(m_cellRecords, r, c, xf, result, tokens);
+            if (result.kind == FormulaResult::Kind::Text)
+                writeString(m_cellRecords, value.text);
+            return;
         }
-        return cell;
-    }
-
-    static FormulaCell formula(const wb::CellValue& value, int row, int column)
-    {
-        FormulaCell f;
-        f.tokens = compileFormula(value.formula, cellName(row, column));
-        if (!value.text.isEmpty()) {
-            f.result.kind = FormulaResult::Kind::Text;
-            f.text = value.text;
-        } else {
-            f.result.kind = FormulaResult::Kind::Number;
-            f.result.number = value.number;
         }
-        return f;
     }
 
     int twipsOf(int row) const // from 0
@@ -298,8 +300,8 @@ private:
         return h != m_heights.end() ? rowHeightTwips(h->second) : m_defaultTwips;
     }
 
-    // The blocks before m_blockIndex that hold rows with heights only, then the cells of the
-    // current block.
+    // The blocks before m_blockIndex that hold rows with heights only, then the ROW records and
+    // the cells of the current block.
     void flushBlock()
     {
         while (m_nextHeight != m_heights.end() && (m_nextHeight->first - 1) / 32 < m_blockIndex) {
@@ -314,101 +316,47 @@ private:
                          true);
             }
         }
-        if (m_blockSize == 0)
+        if (m_cellRecords.position() == 0)
             return;
 
         // ROW records of the block: rows with cells merged with rows with heights.
         const int blockFirst = m_blockIndex * 32;
-        std::size_t i = 0;
         for (int row = blockFirst; row < blockFirst + 32; ++row) {
-            const std::size_t begin = i;
-            while (i < m_blockSize && m_block[i].row == row)
-                ++i;
-            const bool hasCells = i > begin;
-            if (hasCells || m_heights.count(row + 1)) {
-                writeRow(m_w, row, hasCells ? m_block[begin].column : 0,
-                         hasCells ? m_block[i - 1].column + 1 : 0, twipsOf(row), true);
-            }
+            const Span& span = m_spans[std::size_t(row - blockFirst)];
+            const bool hasCells = span.end > 0;
+            if (hasCells || m_heights.count(row + 1))
+                writeRow(m_w, row, span.first, span.end, twipsOf(row), true);
         }
-        for (std::size_t b = 0; b < m_blockSize;) {
-            std::size_t e = b;
-            while (e < m_blockSize && m_block[e].row == m_block[b].row)
-                ++e;
-            writeRowCells(b, e);
-            b = e;
-        }
-        m_blockSize = 0;
-        m_numbers.clear();
-        m_formulas.clear();
+        m_w.append(m_cellRecords);
+        m_cellRecords.clear();
+        m_spans.fill({0, 0});
         m_writtenBlock = m_blockIndex;
     }
 
-    void writeRowCells(std::size_t begin, std::size_t end)
-    {
-        for (std::size_t i = begin; i < end;) {
-            const Cell& cell = m_block[i];
-            std::size_t j = i + 1;
-            if (cell.kind == CellKind::Blank) {
-                while (j < end && m_block[j].kind == CellKind::Blank &&
-                       m_block[j].column == m_block[j - 1].column + 1)
-                    ++j;
-            }
-            if (j - i >= 2) {
-                m_run.resize(j - i);
-                for (std::size_t k = i; k < j; ++k)
-                    m_run[k - i] = m_block[k].xf;
-                writeMulBlank(m_w, cell.row, cell.column, m_run.data(), int(m_run.size()));
-            } else {
-                writeCell(cell);
-            }
-            i = j;
-        }
-    }
-
-    void writeCell(const Cell& cell)
-    {
-        switch (cell.kind) {
-        case CellKind::Blank:
-            writeBlank(m_w, cell.row, cell.column, cell.xf);
-            break;
-        case CellKind::Label:
-            writeLabelSst(m_w, cell.row, cell.column, cell.xf, cell.value);
-            break;
-        case CellKind::Rk:
-            writeRk(m_w, cell.row, cell.column, cell.xf, cell.value);
-            break;
-        case CellKind::Number:
-            writeNumber(m_w, cell.row, cell.column, cell.xf, m_numbers[cell.value]);
-            break;
-        case CellKind::Boolean:
-            writeBoolErr(m_w, cell.row, cell.column, cell.xf, cell.value != 0);
-            break;
-        case CellKind::Formula: {
-            const FormulaCell& f = m_formulas[cell.value];
-            writeFormula(m_w, cell.row, cell.column, cell.xf, f.result, f.tokens);
-            if (f.result.kind == FormulaResult::Kind::Text)
-                writeString(m_w, f.text);
-            break;
-        }
-        }
-    }
+    struct Span {
+        int first, end; // columns from 0, end past the last; 0, 0 for a row without cells
+    };
 
     RecordWriter& m_w;
     Tables& m_t;
     const std::map<int, double>& m_heights;
     std::map<int, double>::const_iterator m_nextHeight;
     const int m_defaultTwips;
-    std::vector<Cell> m_block;   // the cells of block m_blockIndex, in order, in its first
-    std::size_t m_blockSize = 0; // m_blockSize places
-    std::vector<double> m_numbers;
-    std::vector<FormulaCell> m_formulas;
-    std::vector<std::uint16_t> m_run;
+    RecordWriter m_cellRecords;   // the cell records of block m_blockIndex so far
+    std::array<Span, 32> m_spans; // the cells of the block's rows
+    std::array<std::uint16_t, wb::MaxColumns> m_run{}; // XFs of the run of empty cells
+    int m_runLength = 0;
+    int m_runColumn = 0;
+    int m_stagedRow = 0; // the row add() is filling, from 1; 0 when none
+    int m_stagedColumn = 0;
+    std::vector<int> m_stagedFormats;
+    std::vector<std::pair<int, wb::CellValue>> m_stagedValues;
     int m_lastFormat = -1;
     std::uint16_t m_lastXf = 0;
     int m_blockIndex = -1;
     int m_writtenBlock = -1;
     long m_cells = 0;
-    int m_lastRow = -1, m_lastColumn = -1;
+    int m_lastRow = -1;
     int m_firstRow = wb::MaxRows, m_firstColumn = wb::MaxColumns, m_lastUsedColumn = -1;
 };
 
