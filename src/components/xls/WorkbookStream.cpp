@@ -494,20 +494,25 @@ void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
     w.patchU32(sheetOffset, std::uint32_t(w.position()));
 }
 
-QByteArray assemble(const wb::SheetContent& sheet, const CellSource& cells)
+WorkbookStreamParts assemble(const wb::SheetContent& sheet, const CellSource& cells)
 {
     Tables tables(sheet);
     RecordWriter worksheet(4 << 20); // untouched capacity costs nothing until written
     writeWorksheet(worksheet, tables, sheet, cells);
-    RecordWriter w(worksheet.position() + (1 << 16));
+    RecordWriter w;
     writeGlobals(w, tables, sheet.name());
-    w.append(worksheet);
-    return w.take();
+    return {w.take(), worksheet.take()};
 }
 
 } // namespace
 
 QByteArray workbookStream(const wb::SheetContent& sheet)
+{
+    WorkbookStreamParts parts = workbookStreamParts(sheet);
+    return parts.globals.append(parts.worksheet);
+}
+
+WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet)
 {
     checkSheetName(sheet.name());
     checkPageSetup(sheet.pageSetup());

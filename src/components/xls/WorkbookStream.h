@@ -12,4 +12,12 @@ namespace xls {
 // The whole "Workbook" stream; throws qx::Error when the sheet holds what the format cannot.
 QByteArray workbookStream(const wb::SheetContent& sheet);
 
+// The same stream in its two parts, for a writer that puts them one after the other without
+// joining them in memory first.
+struct WorkbookStreamParts {
+    QByteArray globals;
+    QByteArray worksheet;
+};
+WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet);
+
 } // namespace xls

@@ -5,6 +5,7 @@
 
 #include "QxError.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,6 +16,7 @@
 #include <gsf/gsf-utils.h>
 
 #include <exception>
+#include <initializer_list>
 #include <mutex>
 
 namespace xls {
@@ -40,16 +42,12 @@ QString saveFailure(const QString& path, const QString& reason)
     return QStringLiteral("ファイル「%1」を保存できませんでした。%2").arg(path, reason);
 }
 
-} // namespace
-
-QByteArray compoundFile(const QByteArray& workbookStream)
+// The compound file in a memory output: one stream named "Workbook" holding the parts one after
+// the other, padded to 4,096 bytes.
+GPtr<GsfOutput> compoundOutput(std::initializer_list<QByteArrayView> parts)
 {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
-
-    QByteArray stream = workbookStream;
-    if (stream.size() < 4096)
-        stream.append(4096 - stream.size(), '\0');
 
     GPtr<GsfOutput> memory(gsf_output_memory_new());
     if (!memory)
@@ -59,19 +57,48 @@ QByteArray compoundFile(const QByteArray& workbookStream)
         containerFailure();
     {
         GPtr<GsfOutput> child(gsf_outfile_new_child(ole.get(), "Workbook", FALSE));
-        if (!child ||
-            !gsf_output_write(child.get(), gsf_off_t(stream.size()),
-                              reinterpret_cast<const guint8*>(stream.constData())) ||
-            !gsf_output_close(child.get()))
+        if (!child)
+            containerFailure();
+        qsizetype size = 0;
+        auto write = [&child, &size](QByteArrayView part) {
+            if (!part.isEmpty() && !gsf_output_write(child.get(), gsf_off_t(part.size()),
+                                                     reinterpret_cast<const guint8*>(part.data())))
+                containerFailure();
+            size += part.size();
+        };
+        for (QByteArrayView part : parts)
+            write(part);
+        if (size < 4096)
+            write(QByteArray(4096 - size, '\0'));
+        if (!gsf_output_close(child.get()))
             containerFailure();
     }
     if (!gsf_output_close(GSF_OUTPUT(ole.get())))
         containerFailure();
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
-    const gsf_off_t size = gsf_output_size(memory.get());
+    return memory;
+}
+
+// The bytes of a memory output, valid while it lives.
+QByteArrayView bytesOf(GsfOutput* memory)
+{
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+    const gsf_off_t size = gsf_output_size(memory);
     if (!bytes || size <= 0)
         containerFailure();
-    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    return QByteArrayView(reinterpret_cast<const char*>(bytes), qsizetype(size));
+}
+
+GPtr<GsfOutput> workbookOutput(const wb::SheetContent& sheet)
+{
+    const WorkbookStreamParts parts = workbookStreamParts(sheet);
+    return compoundOutput({parts.globals, parts.worksheet});
+}
+
+} // namespace
+
+QByteArray compoundFile(const QByteArray& workbookStream)
+{
+    return bytesOf(compoundOutput({workbookStream}).get()).toByteArray();
 }
 
 void saveAtomically(const QString& path, const QByteArray& data)
@@ -120,16 +147,16 @@ void saveAtomically(const QString& path, const QByteArray& data)
 
 QByteArray workbookFile(const wb::SheetContent& sheet)
 {
-    return compoundFile(workbookStream(sheet));
+    return bytesOf(workbookOutput(sheet).get()).toByteArray();
 }
 
 void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
 {
     // Everything is built in memory first: a sheet the format cannot hold fails before any file
     // is touched.
-    QByteArray file;
+    GPtr<GsfOutput> file;
     try {
-        file = workbookFile(sheet);
+        file = workbookOutput(sheet);
     } catch (const qx::Error&) {
         throw;
     } catch (const std::exception& e) {
@@ -139,7 +166,9 @@ void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
             saveFailure(path, QStringLiteral("ブックの内容を書き出せませんでした（%1）。")
                                   .arg(QString::fromLocal8Bit(e.what()))));
     }
-    saveAtomically(path, file);
+    // The file's bytes are written from the memory output itself, not from a copy.
+    const QByteArrayView bytes = bytesOf(file.get());
+    saveAtomically(path, QByteArray::fromRawData(bytes.data(), bytes.size()));
 }
 
 } // namespace xls
