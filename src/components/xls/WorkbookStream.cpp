@@ -168,18 +168,30 @@ public:
             m_blockIndex = r / 32;
         }
 
+        // The columns up to each value hold formatted empty cells or nothing; past `formatted`
+        // they hold nothing.
         const auto* value = v.values;
         const auto* const valuesEnd = v.values + v.valueCount;
-        for (int column = first; column <= last; ++column) {
-            const int id = column <= v.formatCount ? v.formats[column - 1] : 0;
-            if (value != valuesEnd && value->first == column) {
-                writeValue(r, column - 1, value->second, xfOf(id));
-                ++value;
-            } else if (id != 0) {
-                blank(column - 1, xfOf(id));
-            } else {
-                endRun(r);
+        int column = first;
+        for (;;) {
+            const int stop = value != valuesEnd ? value->first : last + 1;
+            for (const int end = std::min(stop, formatted + 1); column < end; ++column) {
+                const int id = v.formats[column - 1];
+                if (id != 0)
+                    blank(column - 1, xfOf(id));
+                else
+                    endRun(r);
             }
+            if (column < stop) {
+                endRun(r);
+                column = stop;
+            }
+            if (value == valuesEnd)
+                break;
+            const int id = column <= v.formatCount ? v.formats[column - 1] : 0;
+            writeValue(r, column - 1, value->second, xfOf(id));
+            ++value;
+            ++column;
         }
         endRun(r);
         m_spans[std::size_t(r % 32)] = {first - 1, last};
