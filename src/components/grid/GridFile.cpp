@@ -171,16 +171,21 @@ bool GridModel::saveToFile(const QString& path, bool unused) const
     if (!isUsablePath(path))
         return false;
 
-    // One pass over the whole grid finds the cells with text, in row-then-column order (the
-    // order of the cell vector, invariant 1); the file is then built from those alone.
-    std::vector<size_t> filled;
+    // One pass over the stored rows finds the cells with text, in row-then-column order
+    // (invariant 1); the file is then built from those alone.
+    struct Filled {
+        int row, column;
+        const QString* text;
+    };
+    std::vector<Filled> filled;
     qsizetype estimate = 256;
-    const QString* const cells = m_cells.data();
-    const size_t cellCount = m_cells.size();
-    for (size_t i = 0; i < cellCount; ++i) {
-        if (const qsizetype size = cells[i].size()) {
-            filled.push_back(i);
-            estimate += 24 + 3 * size;
+    for (size_t r = 0; r < m_data.size(); ++r) {
+        const std::vector<QString>& cells = m_data[r];
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (const qsizetype size = cells[c].size()) {
+                filled.push_back({static_cast<int>(r) + 1, static_cast<int>(c) + 1, &cells[c]});
+                estimate += 24 + 3 * size;
+            }
         }
     }
     QByteArray out;
@@ -194,15 +199,13 @@ bool GridModel::saveToFile(const QString& path, bool unused) const
     out.append(",\n  \"rows\": ");
     appendNumber(out, m_rows);
     out.append(",\n  \"cells\": [");
-    const auto columns = static_cast<size_t>(m_columns);
     for (size_t k = 0; k < filled.size(); ++k) {
-        const size_t i = filled[k];
         out.append(k == 0 ? "\n    [" : ",\n    [");
-        appendNumber(out, static_cast<qint64>(i / columns) + 1);
+        appendNumber(out, filled[k].row);
         out.append(", ");
-        appendNumber(out, static_cast<qint64>(i % columns) + 1);
+        appendNumber(out, filled[k].column);
         out.append(", ");
-        appendJsonString(out, m_cells[i]);
+        appendJsonString(out, *filled[k].text);
         out.append(']');
     }
     out.append(filled.empty() ? "]\n}\n" : "\n  ]\n}\n");
@@ -229,11 +232,13 @@ bool GridModel::loadFromFile(const QString& path)
         return false;
 
     // The file is good: now replace the whole content.
-    for (QString& text : m_cells)
-        if (!text.isNull())
-            text = QString();
+    for (std::vector<QString>& row : m_data)
+        row.clear();
+    const auto columns = static_cast<size_t>(m_columns);
     for (LoadedCell& c : loaded)
-        m_cells[c.index] = c.text.isEmpty() ? QString() : std::move(c.text);
+        if (!c.text.isEmpty())
+            cell(static_cast<int>(c.index / columns) + 1, static_cast<int>(c.index % columns) + 1) =
+                std::move(c.text);
     if (m_rows > 0 && m_columns > 0)
         changed(1, 1, m_rows, m_columns);
     return true;

@@ -2,15 +2,17 @@
 #include "GridModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace grid {
 
 GridClipboard::~GridClipboard() = default;
 
+const QString GridModel::s_empty;
+
 GridModel::GridModel(int columns, int rows, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::max(0, columns)), m_rows(std::max(0, rows)),
-      m_cells(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows)),
-      m_columnInfo(static_cast<size_t>(m_columns) + 1)
+      m_data(static_cast<size_t>(m_rows)), m_columnInfo(static_cast<size_t>(m_columns) + 1)
 {
 }
 
@@ -41,10 +43,12 @@ void GridModel::setCellText(int row, int column, const QString& text)
     }
     if (!inData(row, column))
         return;
-    QString& c = cell(row, column);
-    if (c == text && c.isNull() == text.isNull())
+    const QString& current = std::as_const(*this).cell(row, column);
+    if (current.isEmpty() && text.isEmpty())
         return;
-    c = text.isEmpty() ? QString() : text;
+    if (current == text)
+        return;
+    cell(row, column) = text.isEmpty() ? QString() : text;
     changed(row, column, row, column);
 }
 
@@ -134,21 +138,25 @@ void GridModel::shiftRows(int fromRow, int toRow, int count)
 {
     if (count <= 0)
         return;
-    const auto width = static_cast<ptrdiff_t>(m_columns);
-    auto first = m_cells.begin() + (fromRow - 1) * width;
-    auto last = first + count * width;
-    auto dest = m_cells.begin() + (toRow - 1) * width;
+    auto first = m_data.begin() + (fromRow - 1);
+    auto last = first + count;
+    auto dest = m_data.begin() + (toRow - 1);
     if (toRow < fromRow)
         std::move(first, last, dest);
     else
-        std::move_backward(first, last, dest + count * width);
+        std::move_backward(first, last, dest + count);
 }
 
 void GridModel::clearRange(int top, int left, int bottom, int right)
 {
-    for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c)
-            cell(r, c) = QString();
+    for (int r = top; r <= bottom; ++r) {
+        std::vector<QString>& cells = m_data[static_cast<size_t>(r - 1)];
+        const int end = std::min(right, static_cast<int>(cells.size()));
+        for (int c = left; c <= end; ++c)
+            cells[static_cast<size_t>(c - 1)] = QString();
+        if (end == static_cast<int>(cells.size()) && left == 1)
+            cells.clear(); // the whole stored part of the row is empty again
+    }
 }
 
 void GridModel::setCurrentCell(int row, int column)
@@ -188,7 +196,7 @@ void GridModel::copyBlockToClipboard() const
     for (int r = top; r <= bottom; ++r) {
         QStringList cells;
         for (int c = left; c <= right; ++c)
-            cells.append(cell(r, c));
+            cells.append(std::as_const(*this).cell(r, c));
         rows.push_back(cells);
     }
     m_clipboard->setCells(rows);
@@ -212,7 +220,10 @@ void GridModel::pasteFromClipboard()
             const int c = left + j;
             if (c > m_columns)
                 break;
-            cell(r, c) = rows[i][j].isEmpty() ? QString() : rows[i][j];
+            if (rows[i][j].isEmpty())
+                clearRange(r, c, r, c);
+            else
+                cell(r, c) = rows[i][j];
             lastRow = std::max(lastRow, r);
             lastCol = std::max(lastCol, c);
         }

@@ -38,8 +38,10 @@ public:
 
 /*
  * Invariants:
- * 1. Data cells are rows 1..rowCount, columns 1..columnCount; m_cells holds exactly
- *    rowCount * columnCount texts, row by row. Row 0 and column 0 hold no data.
+ * 1. Data cells are rows 1..rowCount, columns 1..columnCount. m_data holds one text vector per
+ *    row (rowCount of them); a row's vector holds its columns from 1 up to the last one ever
+ *    written (never more than columnCount), so an untouched row costs nothing. A cell beyond its
+ *    row's vector is empty. Row 0 and column 0 hold no data.
  * 2. The addressed cell, the block corners and the current cell are kept as given; every access
  *    clamps or rejects coordinates outside the grid, so no stored value can index out of bounds.
  * 3. Setting the addressed cell or the block changes nothing the user sees: only actions and text
@@ -143,15 +145,21 @@ private:
     {
         return row >= 1 && row <= m_rows && column >= 1 && column <= m_columns;
     }
+    // The cell for writing: its row grows to hold it. Only for cells inside the data area.
     QString& cell(int row, int column)
     {
-        return m_cells[static_cast<size_t>(row - 1) * static_cast<size_t>(m_columns) +
-                       static_cast<size_t>(column - 1)];
+        std::vector<QString>& cells = m_data[static_cast<size_t>(row - 1)];
+        if (cells.size() < static_cast<size_t>(column))
+            cells.resize(static_cast<size_t>(column));
+        return cells[static_cast<size_t>(column - 1)];
     }
     const QString& cell(int row, int column) const
     {
-        return const_cast<GridModel*>(this)->cell(row, column);
+        const std::vector<QString>& cells = m_data[static_cast<size_t>(row - 1)];
+        return cells.size() < static_cast<size_t>(column) ? s_empty
+                                                          : cells[static_cast<size_t>(column - 1)];
     }
+    static const QString s_empty;
     void changed(int top, int left, int bottom, int right);
     void shiftRows(int fromRow, int toRow, int count);
     void clearRange(int top, int left, int bottom, int right);
@@ -160,7 +168,7 @@ private:
 
     int m_columns;
     int m_rows;
-    std::vector<QString> m_cells;
+    std::vector<std::vector<QString>> m_data;
     std::vector<ColumnInfo> m_columnInfo; // index 0 is the row-head column
     int m_col = 1, m_row = 1, m_col2 = 1, m_row2 = 1;
     bool m_blockMode = false;
