@@ -40,21 +40,32 @@ bool isUsablePath(const QString& path)
 void appendJsonString(QByteArray& out, const QString& text)
 {
     bool plain = true;
+    bool byteOrderMark = false;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u < 0x20 || u == u'"' || u == u'\\' || ch.isSurrogate()) {
+        if (u < 0x20 || u == u'"' || u == u'\\' || ch.isSurrogate())
             plain = false;
-            break;
-        }
+        else if (u == 0xFEFF)
+            byteOrderMark = true;
     }
-    if (plain) {
+    if (plain && !byteOrderMark) {
         out.append('"');
         out.append(text.toUtf8());
         out.append('"');
         return;
     }
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    out.append(array.constData() + 1, array.size() - 2); // without the enclosing [ ]
+    QByteArray json;
+    if (plain) {
+        json = '"' + text.toUtf8() + '"';
+    } else {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        json = array.mid(1, array.size() - 2); // without the enclosing [ ]
+    }
+    // Qt's parser drops a U+FEFF that opens a string written as plain UTF-8, so the character is
+    // written escaped. Its UTF-8 bytes cannot be part of any other character.
+    if (byteOrderMark)
+        json.replace("\xEF\xBB\xBF", "\\ufeff");
+    out.append(json);
 }
 
 void appendNumber(QByteArray& out, qint64 n)

@@ -106,6 +106,14 @@ QStringList awkwardTexts()
     };
 }
 
+// Texts holding U+FEFF, which Qt's JSON parser drops where it opens a plain string.
+QStringList byteOrderMarkTexts()
+{
+    const QChar mark(0xFEFF);
+    return {QString(mark), QString(mark) + QStringLiteral("先頭"), QStringLiteral("中") + mark,
+            QString(mark) + QChar(0xFFFF) + QChar(0xFFFF), QString(mark) + QStringLiteral("\"q\"")};
+}
+
 class GridFileTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -164,7 +172,7 @@ TEST_F(GridFileTest, CellTextsAreWrittenAsQtsJsonWriterWritesThem)
 TEST_F(GridFileTest, EveryTextComesBackExactlyAndEveryOtherCellEmpty)
 {
     auto source = doc::makeStagingGrid();
-    const QStringList texts = awkwardTexts();
+    const QStringList texts = awkwardTexts() + byteOrderMarkTexts();
     // Spread over the grid, corners included, not in row order.
     const std::vector<std::pair<int, int>> places = {{600, 500}, {1, 1}, {1, 500},   {600, 1},
                                                      {101, 3},   {2, 2}, {300, 250}, {599, 499}};
