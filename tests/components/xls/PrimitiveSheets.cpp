@@ -104,11 +104,9 @@ void drawSmallLayout(LayoutSheet& layout)
     layout.Exl_WriteDataC(7, 7, QStringLiteral("明細"));
 }
 
-void drawLargestLayout(LayoutSheet& layout, int pages, int fields)
+void drawFirstPage(LayoutSheet& layout)
 {
-    prepareLayoutSheet(layout);
     wb::Application& app = layout.Exl_Book->Application();
-
     static const char* const header[7][2] = {{"B2:Q2", "B3:Q3"},     {"R2:AF2", "R3:AF3"},
                                              {"AG2:AP2", "AG3:AP3"}, {"AQ2:BF2", "AQ3:BF3"},
                                              {"BG2:BT2", "BG3:BT3"}, {"BU2:CH2", "BU3:CH3"},
@@ -135,13 +133,21 @@ void drawLargestLayout(LayoutSheet& layout, int pages, int fields)
         app.Range(app.Cells(top, 2), app.Cells(top + 9, 106)).Select();
         app.ActiveSheet().Paste();
     }
+}
+
+void pastePages(LayoutSheet& layout, int pastes)
+{
+    wb::Application& app = layout.Exl_Book->Application();
     app.Range(app.Cells(1, 1), app.Cells(40, 106)).Select();
     app.Selection().Copy();
-    for (int k = 1; k < pages; ++k) {
+    for (int k = 1; k <= pastes; ++k) {
         app.Range(app.Cells(40 * k + 1, 1), app.Cells(40 * k + 40, 106)).Select();
         app.ActiveSheet().Paste();
     }
+}
 
+void drawFields(LayoutSheet& layout, int fields)
+{
     for (int i = 0; i < fields; ++i) {
         const int b = 10 * i + 1;
         const int t = 40 * ((b - 1) / 300) + 12 * (((b - 1) % 300) / 100) + 5;
@@ -149,6 +155,14 @@ void drawLargestLayout(LayoutSheet& layout, int pages, int fields)
         drawField(layout, t, cb, cb + 9, QStringLiteral("項目名"), QStringLiteral("X"),
                   QStringLiteral("10"), i % 4 == 0);
     }
+}
+
+void drawLargestLayout(LayoutSheet& layout, int pages, int fields)
+{
+    prepareLayoutSheet(layout);
+    drawFirstPage(layout);
+    pastePages(layout, pages - 1);
+    drawFields(layout, fields);
 }
 
 } // namespace xls::test

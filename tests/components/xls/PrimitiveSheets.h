@@ -15,6 +15,14 @@ void prepareLayoutSheet(LayoutSheet& layout);
 // first a key field) and a group band over both: every one of the eight primitives in use.
 void drawSmallLayout(LayoutSheet& layout);
 
+// The phases of the largest layout. The first page: the header block and one line block with its
+// ruler groups copied across, copied twice down the page.
+void drawFirstPage(LayoutSheet& layout);
+// Rows 1 to 40 copied onto the next `pastes` pages.
+void pastePages(LayoutSheet& layout, int pastes);
+// `fields` fields of 10 bytes from byte 1, every fourth one a key field.
+void drawFields(LayoutSheet& layout, int fields);
+
 // The largest layout as the engine's benchmark builds it: the first page with header block and
 // ruler, copied onto `pages` pages in all, then `fields` fields of 10 bytes from byte 1, every
 // fourth one a key field.
