@@ -96,7 +96,11 @@ void LayoutGenerator::prepareWholeSheet()
 
 void LayoutGenerator::SetPrnStatus()
 {
-    wb::Application& app = application();
+    setLayoutPageSetup(application());
+}
+
+void LayoutGenerator::setLayoutPageSetup(wb::Application& app)
+{
     wb::SheetPageSetup page = app.ActiveSheet().PageSetup();
     page.setPrintTitleRows(QString());
     page.setPrintTitleColumns(QString());

@@ -31,6 +31,10 @@ public:
 
     const geo::RecordGeometry& geometry() const { return m_geometry; }
 
+    // The page setup of a layout sheet (A4 landscape, centred, fixed margins, nothing printed
+    // around it), made on the application's active sheet in its fixed order.
+    static void setLayoutPageSetup(wb::Application& app);
+
     // The labels and bar values shown before each step of the run.
     struct Step {
         const char16_t* label;

@@ -2,6 +2,7 @@
 #include "PrimitiveSheets.h"
 
 #include "Application.h"
+#include "LayoutGenerator.h"
 #include "Worksheet.h"
 
 namespace xls::test {
@@ -14,26 +15,7 @@ void prepareLayoutSheet(LayoutSheet& layout)
     app.Selection().setRowHeight(13.5);
     app.Selection().Clear();
 
-    wb::SheetPageSetup page = app.ActiveSheet().PageSetup();
-    page.setLeftMargin(app.InchesToPoints(0.393700787401575));
-    page.setRightMargin(app.InchesToPoints(0.393700787401575));
-    page.setTopMargin(app.InchesToPoints(0.984251968503937));
-    page.setBottomMargin(app.InchesToPoints(0.393700787401575));
-    page.setHeaderMargin(app.InchesToPoints(0.511811023622047));
-    page.setFooterMargin(app.InchesToPoints(0.511811023622047));
-    page.setPrintHeadings(false);
-    page.setPrintGridlines(false);
-    page.setPrintComments(wb::xlNone);
-    page.setPrintQuality(600);
-    page.setCenterHorizontally(true);
-    page.setCenterVertically(true);
-    page.setOrientation(2);
-    page.setDraft(false);
-    page.setPaperSize(9);
-    page.setFirstPageNumber(wb::xlAutomatic);
-    page.setOrder(1);
-    page.setBlackAndWhite(false);
-    page.setZoom(100);
+    LayoutGenerator::setLayoutPageSetup(app);
 }
 
 namespace {
