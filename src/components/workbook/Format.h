@@ -65,7 +65,8 @@ struct Font {
     bool subscript = false;
     bool outline = false;
     bool shadow = false;
-    int underline = xlNone; // xlNone, or 2 single, -4119 double, 4 single accounting, 5 double accounting
+    int underline =
+        xlNone; // xlNone, or 2 single, -4119 double, 4 single accounting, 5 double accounting
     int colorIndex = xlAutomatic;
     bool operator==(const Font&) const = default;
 };
@@ -102,15 +103,53 @@ struct CellFormat {
     Border diagonalDown, diagonalUp;
     Interior interior;
     Alignment alignment;
+    // The number format code as the spreadsheet stores it: "General", "yyyy/m/d", "0%", ...
+    QString numberFormat = QStringLiteral("General");
     bool operator==(const CellFormat&) const = default;
 };
 
+// The error values a cell or a formula result can hold, numbered by their codes in .xls files.
+enum class CellError : unsigned char {
+    Null = 0x00,  // #NULL!
+    Div0 = 0x07,  // #DIV/0!
+    Value = 0x0F, // #VALUE!
+    Ref = 0x17,   // #REF!
+    Name = 0x1D,  // #NAME?
+    Num = 0x24,   // #NUM!
+    NA = 0x2A,    // #N/A
+};
+
+// The text a cell shows for an error value ("#NAME?").
+inline QString errorText(CellError error)
+{
+    switch (error) {
+    case CellError::Null:
+        return QStringLiteral("#NULL!");
+    case CellError::Div0:
+        return QStringLiteral("#DIV/0!");
+    case CellError::Value:
+        return QStringLiteral("#VALUE!");
+    case CellError::Ref:
+        return QStringLiteral("#REF!");
+    case CellError::Name:
+        return QStringLiteral("#NAME?");
+    case CellError::Num:
+        return QStringLiteral("#NUM!");
+    case CellError::NA:
+        return QStringLiteral("#N/A");
+    }
+    return QStringLiteral("#VALUE!");
+}
+
 struct CellValue {
-    enum class Kind { Empty, Number, Text, Boolean, Formula };
+    enum class Kind { Empty, Number, Text, Boolean, Error, Formula };
     Kind kind = Kind::Empty;
-    double number = 0.0; // Number, Boolean (0/1), or the cached result of a numeric Formula
-    QString text;        // Text, or the cached result of a text Formula
-    QString formula;     // Formula only: the formula as stored (A1 notation, leading "=")
+    double number = 0.0; // Number, Boolean (0/1), or the Number or Boolean result of a Formula
+    QString text;        // Text, or the Text result of a Formula
+    CellError error = CellError::Value; // Error, or the Error result of a Formula
+    QString formula; // Formula only: the formula as typed, in R1C1 notation with its leading "="
+    Kind result = Kind::Number; // Formula only: the kind of its cached result (Number, Text,
+                                // Boolean or Error)
     bool isEmpty() const { return kind == Kind::Empty; }
     bool operator==(const CellValue&) const = default;
 };

@@ -46,6 +46,7 @@ size_t CellFormatHash::operator()(const CellFormat& f) const noexcept
     mix(seed, static_cast<size_t>(f.alignment.vertical));
     mix(seed, static_cast<size_t>(f.alignment.orientation) * 17u +
                   static_cast<size_t>(f.alignment.indent));
+    mix(seed, qHash(f.numberFormat));
     return seed;
 }
 

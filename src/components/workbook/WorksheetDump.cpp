@@ -29,6 +29,8 @@ QString valueText(const CellValue& value)
         return u'"' + value.text + u'"';
     case CellValue::Kind::Boolean:
         return value.number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellValue::Kind::Error:
+        return errorText(value.error);
     case CellValue::Kind::Formula:
         return value.formula;
     }

@@ -427,6 +427,15 @@ void writeBoolErr(RecordWriter& w, int row, int column, std::uint16_t xf, bool v
     w.end();
 }
 
+void writeError(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint8_t code)
+{
+    w.begin(rec::BoolErr);
+    cellHeader(w, row, column, xf);
+    w.u8(code);
+    w.u8(1); // an error value
+    w.end();
+}
+
 void writeBlank(RecordWriter& w, int row, int column, std::uint16_t xf)
 {
     w.begin(rec::Blank);

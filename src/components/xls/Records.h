@@ -89,6 +89,7 @@ void writeLabelSst(RecordWriter& w, int row, int column, std::uint16_t xf, std::
 void writeNumber(RecordWriter& w, int row, int column, std::uint16_t xf, double value);
 void writeRk(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint32_t rk);
 void writeBoolErr(RecordWriter& w, int row, int column, std::uint16_t xf, bool value);
+void writeError(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint8_t code);
 void writeBlank(RecordWriter& w, int row, int column, std::uint16_t xf);
 // Consecutive formatted empty cells from firstColumn, at least two.
 void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::uint16_t* xfs, int count);

@@ -287,6 +287,10 @@ private:
             endRun(r);
             writeBoolErr(m_cellRecords, r, c, xf, value.number != 0.0);
             return;
+        case wb::CellValue::Kind::Error:
+            endRun(r);
+            writeError(m_cellRecords, r, c, xf, std::uint8_t(value.error));
+            return;
         case wb::CellValue::Kind::Formula: {
             checkText(value.text, row, column);
             endRun(r);
