@@ -1,0 +1,51 @@
+// Evaluation of a parsed formula with the spreadsheet's semantics, for the cached value that
+// the workbook stores with each formula cell.
+#pragma once
+
+#include "Formula.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace fx {
+
+struct Value {
+    enum class Kind { Empty, Number, Text, Boolean, Error };
+    Kind kind = Kind::Empty;
+    double number = 0.0; // Number; Boolean as 0 or 1
+    QString text;        // Text
+    ErrorCode error = ErrorCode::Value;
+
+    static Value empty() { return {}; }
+    static Value fromNumber(double n) { return {Kind::Number, n, {}, ErrorCode::Value}; }
+    static Value fromText(QString t) { return {Kind::Text, 0.0, std::move(t), ErrorCode::Value}; }
+    static Value fromBoolean(bool b)
+    {
+        return {Kind::Boolean, b ? 1.0 : 0.0, {}, ErrorCode::Value};
+    }
+    static Value fromError(ErrorCode e) { return {Kind::Error, 0.0, {}, e}; }
+    bool operator==(const Value&) const = default;
+};
+
+struct EvalContext {
+    int row = 1, column = 1; // the formula's cell, from 1
+    // Any cell's value (Empty when the cell is empty).
+    std::function<Value(int row, int column)> cell;
+    // Calls the visitor for the non-empty cells of a rectangle (rows and columns from 1,
+    // inside the sheet), row by row.
+    std::function<void(int top, int left, int bottom, int right,
+                       const std::function<void(int row, int column, const Value&)>&)>
+        cellsIn;
+    double now = 0.0; // date serial with its time fraction, local time
+};
+
+// The formula's value in the context's cell. Never throws for a value error: those are error
+// values (#VALUE!, #DIV/0!, ...), as in the spreadsheet.
+Value evaluate(const Formula& formula, const EvalContext& context);
+
+// A number as the General format shows it in a cell or in "&": up to 15 significant digits,
+// no trailing zeros, an exponent for very large or small magnitudes ("1.5", "1E+20").
+QString generalText(double number);
+
+} // namespace fx
