@@ -220,6 +220,9 @@ void GridModel::pasteFromClipboard()
             const int c = left + j;
             if (c > m_columns)
                 break;
+            // A text the cell would refuse when typed leaves the cell as it is.
+            if (!acceptsText(c, rows[i][j]))
+                continue;
             if (rows[i][j].isEmpty())
                 clearRange(r, c, r, c);
             else
@@ -302,6 +305,23 @@ bool GridModel::acceptsUserText(CellKind kind, const QString& text)
     return text.toInt() <= IntegerCellMax;
 }
 
+bool GridModel::acceptsText(int column, const QString& text) const
+{
+    if (text.isEmpty())
+        return true;
+    switch (columnKind(column)) {
+    case CellKind::Text:
+        return true;
+    case CellKind::CheckBox:
+        return text == QLatin1String("0") || text == QLatin1String("1");
+    case CellKind::List:
+        return typeList(column).contains(text);
+    case CellKind::Integer:
+        return acceptsUserText(CellKind::Integer, text);
+    }
+    return false;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
@@ -355,9 +375,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         text = value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
     } else if (role == Qt::EditRole && kind != CellKind::CheckBox) {
         text = value.toString();
-        if (!acceptsUserText(kind, text))
-            return false;
-        if (kind == CellKind::List && !text.isEmpty() && !typeList(column).contains(text))
+        if (!acceptsText(column, text))
             return false;
     } else {
         return false;

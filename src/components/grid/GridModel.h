@@ -120,6 +120,10 @@ public:
 
     // Whether a user edit of the given text is allowed in a cell of that kind.
     static bool acceptsUserText(CellKind kind, const QString& text);
+    // Whether a cell of the column may take the text from an edit or a paste: any text in a text
+    // column, "1"/"0" in a check box, an item of the list, a whole number from 0 to 99999; empty
+    // text everywhere.
+    bool acceptsText(int column, const QString& text) const;
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;

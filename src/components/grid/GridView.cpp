@@ -17,6 +17,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false); // Tab moves the focus on to the next control
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // A right-button click on the column heads or the corner reports no row; left to the view,
+    // it would reach the grid with a position that reads as a data row.
+    horizontalHeader()->setContextMenuPolicy(Qt::PreventContextMenu);
     verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const int row = verticalHeader()->logicalIndexAt(p) + 1;

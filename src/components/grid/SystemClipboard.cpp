@@ -1,10 +1,12 @@
 // The system clipboard for the grid's copy, cut and paste.
 #include "SystemClipboard.h"
 
+#include "TabText.h"
+
 #include <QClipboard>
+#include <QDataStream>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QIODevice>
 #include <QMimeData>
 
 namespace grid {
@@ -17,15 +19,18 @@ void SystemClipboard::setCells(const std::vector<QStringList>& rows)
 {
     if (!qGuiApp)
         return;
-    QJsonArray json;
-    QStringList lines;
-    for (const QStringList& row : rows) {
-        json.append(QJsonArray::fromStringList(row));
-        lines.append(row.join(QLatin1Char('\t')));
+    // Our own type carries the texts exactly, whatever characters they hold.
+    QByteArray exact;
+    {
+        QDataStream out(&exact, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << quint32(rows.size());
+        for (const QStringList& row : rows)
+            out << row;
     }
     auto* mime = new QMimeData;
-    mime->setData(kCellsMime, QJsonDocument(json).toJson(QJsonDocument::Compact));
-    mime->setText(lines.join(QLatin1Char('\n')));
+    mime->setData(kCellsMime, exact);
+    mime->setText(toTabText(rows));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -38,20 +43,22 @@ std::vector<QStringList> SystemClipboard::cells() const
     if (!mime)
         return rows;
     if (mime->hasFormat(kCellsMime)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(mime->data(kCellsMime));
-        for (const QJsonValue& rowValue : doc.array()) {
-            QStringList cells;
-            for (const QJsonValue& v : rowValue.toArray())
-                cells.append(v.toString());
-            rows.push_back(cells);
+        const QByteArray exact = mime->data(kCellsMime);
+        QDataStream in(exact);
+        in.setVersion(QDataStream::Qt_6_0);
+        quint32 count = 0;
+        in >> count;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QStringList row;
+            in >> row;
+            rows.push_back(row);
         }
-    } else if (mime->hasText()) {
-        QString text = mime->text();
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            rows.push_back(line.split(QLatin1Char('\t')));
+        if (in.status() == QDataStream::Ok)
+            return rows;
+        rows.clear(); // a damaged block: fall back on the plain text, if any
     }
+    if (mime->hasText())
+        rows = fromTabText(mime->text());
     return rows;
 }
 
