@@ -167,6 +167,12 @@ void F_Main::buildMenus()
     connect(Menu_List_Paste, &QAction::triggered, this, &F_Main::Menu_List_Paste_Click);
     connect(Menu_List_Insert, &QAction::triggered, this, &F_Main::Menu_List_Insert_Click);
     connect(Menu_List_Delete, &QAction::triggered, this, &F_Main::Menu_List_Delete_Click);
+    // The popup's shortcuts act in the field grid whenever it has the focus, not only while the
+    // popup is open; elsewhere (a header box, a cell being edited) the keys keep their own work.
+    for (QAction* a : {Menu_List_Cut, Menu_List_Copy, Menu_List_Paste}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        Spd_Main->addAction(a);
+    }
 }
 
 void F_Main::Form_Load()
@@ -221,6 +227,9 @@ void F_Main::Spd_Main_RightClick(int clickType, int column, int row, int mouseX,
     Q_UNUSED(mouseX);
     Q_UNUSED(mouseY);
     grid::GridModel& g = *m_fieldGrid;
+    // The head row, or a place below the last row: no row to act on, so no menu.
+    if (row < 1 || row > g.maxRows())
+        return;
     g.setRow(row);
     g.setCol(0);
     g.action(grid::ActionActivateCell);

@@ -4,8 +4,11 @@
 #include "FontSetup.h"
 #include "GridDelegates.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTest>
 
 class TestFMain : public QObject {
@@ -126,8 +129,10 @@ private slots:
     {
         F_Main w;
         grid::GridModel& g = w.fieldGrid();
+        // Row 3 holds a text in each text column and what its key, type and size cells take.
+        const QStringList row3{"G3", "1", "名3", "ID3", "Long", "8"};
         for (int c = 1; c <= 6; ++c)
-            g.setCellText(3, c, QStringLiteral("r3c%1").arg(c));
+            g.setCellText(3, c, row3[c - 1]);
         g.setCellText(4, 3, QStringLiteral("four"));
         g.setCellText(5, 3, QStringLiteral("five"));
 
@@ -140,8 +145,8 @@ private slots:
         w.Menu_List->hide();
         w.Menu_List_Paste_Click();
         for (int c = 1; c <= 6; ++c) {
-            QCOMPARE(g.cellText(7, c), QStringLiteral("r3c%1").arg(c));
-            QCOMPARE(g.cellText(3, c), QStringLiteral("r3c%1").arg(c));
+            QCOMPARE(g.cellText(7, c), row3[c - 1]);
+            QCOMPARE(g.cellText(3, c), row3[c - 1]);
         }
 
         w.Spd_Main_RightClick(1, 1, 4, 0, 0);
@@ -180,6 +185,104 @@ private slots:
         QCOMPARE(g.cellText(2, doc::ColName), QString());
         QCOMPARE(g.cellText(2, doc::ColId), QString());
         QCOMPARE(g.cellText(10, doc::ColName), QStringLiteral("名前\t二"));
+    }
+
+    void rightClickOnTheHeadRowOrBelowTheRowsDoesNothing()
+    {
+        F_Main w;
+        grid::GridModel& g = w.fieldGrid();
+        g.setSelectedBlock({2, 5, 3, 6});
+        g.setCurrentCell(5, 2);
+        for (int row : {0, 501, -1}) {
+            w.Spd_Main_RightClick(1, 2, row, 0, 0);
+            QVERIFY(!w.Menu_List->isVisible());
+            QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{2, 5, 3, 6}));
+            QCOMPARE(g.currentRow(), 5);
+        }
+    }
+
+    void textFromOtherProgramsPastesCellByCell()
+    {
+        F_Main w;
+        grid::GridModel& g = w.fieldGrid();
+        g.setCellText(3, doc::ColSize, QStringLiteral("4"));
+        g.setCellText(3, doc::ColType, QStringLiteral("Long"));
+        g.setCellText(4, doc::ColKey, QStringLiteral("1"));
+        // A spreadsheet's copy of two rows from the name column on: a quoted cell with a line
+        // break and a doubled quote, a size that is no whole number, a type not in the list,
+        // and a key that is no tick; CR LF line ends and the closing line break.
+        const QString tsv = QStringLiteral("\"受注\n番号\"\tJNO\tText\t12\r\n"
+                                           "名\"前\tNM\tChar\t1.5\r\n");
+        auto* mime = new QMimeData;
+        mime->setText(tsv);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        g.setCurrentCell(2, doc::ColName);
+        g.action(grid::ActionClipboardPaste);
+        QCOMPARE(g.cellText(2, doc::ColName), QStringLiteral("受注\n番号"));
+        QCOMPARE(g.cellText(2, doc::ColId), QStringLiteral("JNO"));
+        QCOMPARE(g.cellText(2, doc::ColType), QStringLiteral("Text"));
+        QCOMPARE(g.cellText(2, doc::ColSize), QStringLiteral("12"));
+        QCOMPARE(g.cellText(3, doc::ColName), QStringLiteral("名\"前"));
+        QCOMPARE(g.cellText(3, doc::ColType), QStringLiteral("Long")); // "Char" is not a type
+        QCOMPARE(g.cellText(3, doc::ColSize), QStringLiteral("4"));    // 1.5 is refused
+        QCOMPARE(g.cellText(4, doc::ColName), QString());              // no third row
+
+        // A key column refuses what is not a tick; the paste never adds rows or columns.
+        mime = new QMimeData;
+        mime->setText(QStringLiteral("yes\tG1\n0\tG2\nx\ty\tz\tw\tv\tu\tt"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        g.setCurrentCell(4, doc::ColKey);
+        g.action(grid::ActionClipboardPaste);
+        QCOMPARE(g.cellText(4, doc::ColKey), QStringLiteral("1"));
+        QCOMPARE(g.cellText(5, doc::ColKey), QStringLiteral("0"));
+        QCOMPARE(g.maxCols(), doc::FieldColumns);
+        g.setCurrentCell(500, doc::ColName);
+        g.action(grid::ActionClipboardPaste);
+        QCOMPARE(g.cellText(500, doc::ColName), QStringLiteral("yes"));
+        QCOMPARE(g.maxRows(), 500);
+    }
+
+    void copiedCellsGoOutAsTabSeparatedText()
+    {
+        F_Main w;
+        grid::GridModel& g = w.fieldGrid();
+        g.setCellText(2, doc::ColName, QStringLiteral("a\tb"));
+        g.setCellText(2, doc::ColId, QStringLiteral("say \"x\""));
+        g.setCellText(3, doc::ColName, QStringLiteral("\uFEFF先頭"));
+        g.setSelectedBlock({doc::ColName, 2, doc::ColId, 3});
+        g.action(grid::ActionClipboardCopy);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("\"a\tb\"\t\"say \"\"x\"\"\"\n\uFEFF先頭\t"));
+        g.setCurrentCell(10, doc::ColName);
+        g.action(grid::ActionClipboardPaste);
+        QCOMPARE(g.cellText(10, doc::ColName), QStringLiteral("a\tb"));
+        QCOMPARE(g.cellText(11, doc::ColName), QStringLiteral("\uFEFF先頭"));
+    }
+
+    void popupShortcutsActInTheGridOnly()
+    {
+        F_Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        grid::GridModel& g = w.fieldGrid();
+        g.setCellText(3, doc::ColName, QStringLiteral("三"));
+        w.Spd_Main_RightClick(1, 3, 3, 0, 0);
+        w.Menu_List->hide();
+        w.Spd_Main->setFocus();
+        QTest::keyClick(w.Spd_Main, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(g.cellText(3, doc::ColName), QString());
+        w.Spd_Main_RightClick(1, 3, 6, 0, 0);
+        w.Menu_List->hide();
+        w.Spd_Main->setFocus();
+        QTest::keyClick(w.Spd_Main, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(g.cellText(6, doc::ColName), QStringLiteral("三"));
+
+        // In a header box Ctrl+P is no paste into the grid.
+        w.Spd_Main_RightClick(1, 3, 8, 0, 0);
+        w.Menu_List->hide();
+        w.Txt_FileName->setFocus();
+        QTest::keyClick(w.Txt_FileName, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(g.cellText(8, doc::ColName), QString());
     }
 };
 

@@ -38,6 +38,7 @@ private slots:
     void saveAsAndOpenGoThroughTheWindowsBoxes();
     void saveWithoutACurrentFileAsksForOneThenWritesThere();
     void cancelledOpenShowsTheLoadFailure();
+    void newThenSaveWritesTheEmptiedRowsToTheOpenedFile();
 };
 
 void TestFileMenu::saveAsAndOpenGoThroughTheWindowsBoxes()
@@ -117,6 +118,37 @@ void TestFileMenu::cancelledOpenShowsTheLoadFailure()
     QVERIFY(w.messages->shown() == std::vector<Box>{expected});
     QCOMPARE(w.main->Txt_RecSize->text(), QStringLiteral("128"));
     QVERIFY(w.main->files().RecData_FileName().isEmpty());
+}
+
+void TestFileMenu::newThenSaveWritesTheEmptiedRowsToTheOpenedFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.qxf"));
+    {
+        Window writer = makeWindow();
+        writer.main->Txt_FileName->setText(QStringLiteral("受注"));
+        writer.main->fieldGrid().setCellText(3, 3, QStringLiteral("受注番号"));
+        writer.main->fieldGrid().setCellText(500, 6, QStringLiteral("10"));
+        writer.cmdMain->answerFile(file);
+        writer.main->Menu_File_NSave->trigger();
+    }
+    Window w = makeWindow();
+    w.cmdMain->answerFile(file);
+    w.main->Menu_File_Open->trigger();
+    QCOMPARE(w.main->fieldGrid().cellText(3, 3), QStringLiteral("受注番号"));
+    w.messages->answer(dialogs::MessageBox::Answer::Ok);
+    w.main->Menu_File_New->trigger();
+    w.main->Menu_File_Save->trigger();
+    QCOMPARE(w.cmdMain->shown().size(), size_t(1));  // only Open asked for a name
+    QCOMPARE(w.messages->shown().size(), size_t(1)); // New's question, nothing after Save
+
+    grid::GridModel saved(500, 600);
+    QVERIFY(saved.loadFromFile(file));
+    QCOMPARE(saved.cellText(1, 1), QStringLiteral("受注"));
+    for (int r = 101; r <= 600; ++r)
+        for (int c = 1; c <= 6; ++c)
+            QVERIFY2(saved.cellText(r, c).isEmpty(),
+                     qPrintable(QStringLiteral("%1,%2").arg(r).arg(c)));
 }
 
 QTEST_MAIN(TestFileMenu)
