@@ -12,6 +12,7 @@ inline constexpr std::uint16_t Codepage = 0x0042;
 inline constexpr std::uint16_t Window1 = 0x003D;
 inline constexpr std::uint16_t DateMode = 0x0022;
 inline constexpr std::uint16_t Font = 0x0031;
+inline constexpr std::uint16_t Format = 0x041E;
 inline constexpr std::uint16_t Xf = 0x00E0;
 inline constexpr std::uint16_t Style = 0x0293;
 inline constexpr std::uint16_t BoundSheet = 0x0085;

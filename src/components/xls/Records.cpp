@@ -152,6 +152,14 @@ void writeFont(RecordWriter& w, const wb::Font& font)
     w.end();
 }
 
+void writeFormat(RecordWriter& w, std::uint16_t index, const QString& code)
+{
+    w.begin(rec::Format);
+    w.u16(index);
+    longString(w, code);
+    w.end();
+}
+
 void writeXf(RecordWriter& w, const XfData& xf)
 {
     w.begin(rec::Xf);

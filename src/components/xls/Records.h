@@ -44,6 +44,7 @@ void writeCodepage(RecordWriter& w);
 void writeWindow1(RecordWriter& w);
 void writeDateMode(RecordWriter& w);
 void writeFont(RecordWriter& w, const wb::Font& font);
+void writeFormat(RecordWriter& w, std::uint16_t index, const QString& code);
 void writeXf(RecordWriter& w, const XfData& xf);
 void writeStyleNormal(RecordWriter& w);
 // Returns the stream position of the sheet offset field, to be patched once the sheet's BOF is

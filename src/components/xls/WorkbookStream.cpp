@@ -499,6 +499,8 @@ void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
     writeDateMode(w);
     for (const wb::Font& font : t.formats.fonts())
         writeFont(w, font);
+    for (const NumberFormatTable::Custom& f : t.formats.numberFormats().custom())
+        writeFormat(w, f.index, f.code);
     for (const XfData& xf : t.formats.xfs())
         writeXf(w, xf);
     writeStyleNormal(w);

@@ -1,4 +1,4 @@
-// The sheet's cell formats as the file's FONT and XF records.
+// The sheet's cell formats as the file's FONT, FORMAT and XF records.
 #include "XfTable.h"
 
 #include "QxError.h"
@@ -152,10 +152,11 @@ int fileLineStyle(const wb::Border& border)
     }
 }
 
-XfData cellXf(const wb::CellFormat& format, std::uint16_t font)
+XfData cellXf(const wb::CellFormat& format, std::uint16_t font, std::uint16_t numberFormat)
 {
     XfData xf;
     xf.font = font;
+    xf.numberFormat = numberFormat;
 
     const wb::Alignment& a = format.alignment;
     xf.alignment = std::uint8_t(horizontalCode(a.horizontal) | (a.wrapText ? 0x08 : 0) |
@@ -203,6 +204,8 @@ XfData cellXf(const wb::CellFormat& format, std::uint16_t font)
     // A cell XF marks what it sets apart from its parent, the Normal style.
     const XfData normal;
     std::uint8_t used = 0;
+    if (xf.numberFormat != normal.numberFormat)
+        used |= 0x04;
     if (xf.font != normal.font)
         used |= 0x08;
     if (xf.alignment != normal.alignment || xf.rotation != normal.rotation ||
@@ -255,7 +258,8 @@ void XfTable::badFormat(int formatId)
 std::uint16_t XfTable::addFormat(int formatId)
 {
     const wb::CellFormat& format = m_sheet.format(formatId);
-    const XfData xf = cellXf(format, fontIndex(format.font));
+    const XfData xf =
+        cellXf(format, fontIndex(format.font), m_numberFormats.indexOf(format.numberFormat));
     const QByteArray key = xfKey(xf);
     auto it = m_xfIndex.constFind(key);
     std::uint16_t index;

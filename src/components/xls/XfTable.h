@@ -1,7 +1,8 @@
-// The workbook's FONT and XF tables: the sheet's cell formats turned into the file's fonts and
-// cell XFs, each distinct one written once.
+// The workbook's FONT, FORMAT and XF tables: the sheet's cell formats turned into the file's
+// fonts, number formats and cell XFs, each distinct one written once.
 #pragma once
 
+#include "NumberFormatTable.h"
 #include "Records.h"
 
 #include "Format.h"
@@ -41,6 +42,8 @@ public:
 
     const std::vector<wb::Font>& fonts() const { return m_fonts; }
     const std::vector<XfData>& xfs() const { return m_xfs; }
+    // The number formats the cell XFs use, for the FORMAT records.
+    const NumberFormatTable& numberFormats() const { return m_numberFormats; }
 
 private:
     std::uint16_t addFormat(int formatId);
@@ -51,11 +54,13 @@ private:
     std::vector<int> m_xfOfFormat; // by format id, -1 until first used
     std::vector<wb::Font> m_fonts;
     std::vector<XfData> m_xfs;
+    NumberFormatTable m_numberFormats;
     QHash<QByteArray, std::uint16_t> m_xfIndex;
 };
 
-// The file's fields for one cell format whose font is file font `font`.
-XfData cellXf(const wb::CellFormat& format, std::uint16_t font);
+// The file's fields for one cell format whose font is file font `font` and whose number format is
+// file format `numberFormat`.
+XfData cellXf(const wb::CellFormat& format, std::uint16_t font, std::uint16_t numberFormat = 0);
 
 // The file's line style for an object-model border (0 when the border is not drawn).
 int fileLineStyle(const wb::Border& border);

@@ -247,4 +247,29 @@ void buildLongTexts(FakeSheet& s)
     s.setFormula(3, 1, QStringLiteral("=A1"), 0, wide);
 }
 
+void buildFormulas(FakeSheet& s)
+{
+    auto withCode = [&s](const QString& code) {
+        wb::CellFormat f;
+        f.numberFormat = code;
+        return s.intern(f);
+    };
+    // Column D: numbers with their number formats (2025-01-01 is serial 45658).
+    const struct {
+        double number;
+        QString code;
+    } numbers[] = {
+        {45658, QStringLiteral("yyyy/m/d")},
+        {45658, QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")},
+        {0.5, QStringLiteral("h:mm")},
+        {0.25, QStringLiteral("0%")},
+        {1234567, QStringLiteral("#,##0")},
+        {12345.678, QStringLiteral("0.00E+00")},
+        {45658.75, QStringLiteral("yyyy/m/d h:mm")},
+    };
+    int row = 1;
+    for (const auto& n : numbers)
+        s.setNumber(row++, 4, n.number, withCode(n.code));
+}
+
 } // namespace xls::test

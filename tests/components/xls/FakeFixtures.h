@@ -23,5 +23,8 @@ void buildManyMerges(FakeSheet& s);
 inline constexpr int ManyMergeCount = 2100;
 // Cell texts of exactly 32,767 characters, 16-bit and 8-bit, and a formula with such a result.
 void buildLongTexts(FakeSheet& s);
+// Formulas typed in R1C1 notation with cached results of every kind, dates with their formats,
+// and other number formats.
+void buildFormulas(FakeSheet& s);
 
 } // namespace xls::test

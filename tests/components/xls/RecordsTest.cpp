@@ -298,6 +298,78 @@ TEST(XfTable, FontFourIsSkippedAndFormatsShareXfs)
     EXPECT_THROW(t.xfOf(99), qx::Error);
 }
 
+TEST(XfTable, NumberFormatsAreBuiltInOrCustomAndPartOfTheXf)
+{
+    test::FakeSheet s;
+    auto withCode = [&s](const char* code) {
+        wb::CellFormat f;
+        f.numberFormat = QString::fromUtf8(code);
+        return s.intern(f);
+    };
+    const struct {
+        const char* code;
+        int index;
+    } cases[] = {
+        {"General", 0},
+        {"general", 0},
+        {"", 0},
+        {"0", 1},
+        {"0.00", 2},
+        {"#,##0", 3},
+        {"#,##0.00", 4},
+        {"0%", 9},
+        {"0.00%", 10},
+        {"0.00E+00", 11},
+        {"@", 49},
+        // Dates and times are custom: the built-in date formats show in the reader's locale.
+        {"yyyy/m/d", 164},
+        {"yyyy\"年\"m\"月\"d\"日\"", 165},
+        {"h:mm", 166},
+        {"m/d/yy", 167},
+        {"yyyy/m/d", 164},
+    };
+    std::vector<int> ids;
+    for (const auto& c : cases)
+        ids.push_back(withCode(c.code));
+    // Formats that differ only in their number format are distinct XFs.
+    wb::CellFormat boxed;
+    boxed.left.lineStyle = wb::xlContinuous;
+    wb::CellFormat boxedDate = boxed;
+    boxedDate.numberFormat = QStringLiteral("yyyy/m/d");
+    const int boxedId = s.intern(boxed), boxedDateId = s.intern(boxedDate);
+
+    XfTable t(s);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].code);
+        const std::uint16_t xf = t.xfOf(ids[i]);
+        EXPECT_EQ(t.xfs()[xf].numberFormat, cases[i].index);
+        EXPECT_EQ((t.xfs()[xf].usedAttributes & 0x04) != 0, cases[i].index != 0);
+        // General in any spelling is the default cell XF.
+        if (cases[i].index == 0) {
+            EXPECT_EQ(xf, XfTable::DefaultCellXf);
+        }
+    }
+    const auto& custom = t.numberFormats().custom(); // each custom code once
+    ASSERT_EQ(custom.size(), 4u);
+    EXPECT_EQ(custom[1].code, QStringLiteral("yyyy\"年\"m\"月\"d\"日\""));
+    EXPECT_EQ(custom[3].index, 167);
+    EXPECT_NE(t.xfOf(boxedId), t.xfOf(boxedDateId));
+    EXPECT_EQ(t.xfs()[t.xfOf(boxedDateId)].numberFormat, 164);
+}
+
+TEST(XfTable, NumberFormatLongerThanTheFileHoldsIsRefused)
+{
+    test::FakeSheet s;
+    wb::CellFormat f;
+    f.numberFormat = QString(255, u'0');
+    const int fits = s.intern(f);
+    f.numberFormat = QString(256, u'0');
+    const int tooLong = s.intern(f);
+    XfTable t(s);
+    EXPECT_NO_THROW(t.xfOf(fits));
+    EXPECT_THROW(t.xfOf(tooLong), qx::Error);
+}
+
 TEST(XfTable, TooManyFormatsAreRefused)
 {
     test::FakeSheet s;

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     } fixtures[] = {
         {"formats.xls", buildFormats},        {"shared-strings.xls", buildSharedStrings},
         {"many-merges.xls", buildManyMerges}, {"long-texts.xls", buildLongTexts},
-        {"empty.xls", [](FakeSheet&) {}},
+        {"formulas.xls", buildFormulas},      {"empty.xls", [](FakeSheet&) {}},
     };
     try {
         for (const auto& f : fixtures) {
