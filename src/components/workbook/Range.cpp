@@ -209,8 +209,9 @@ RangeInterior Range::Interior() const
 void Range::setFormulaR1C1(const QString& input) const
 {
     m_sheet->checkOpen();
-    const CellValue value = readTypedInput(input);
-    m_sheet->writeValue(m_rect, value);
+    const TypedValue typed = readTypedInput(input);
+    m_sheet->writeValue(m_rect, typed.value);
+    m_sheet->applyInputFormat(m_rect, typed.numberFormat, typed.isDateTime);
 }
 
 void Range::setFormulaR1C1(double number) const

@@ -1,20 +1,58 @@
-// How text entered into a cell as typed input becomes the cell's value.
+// How text entered into a cell as typed input becomes the cell's value, and which number format
+// a cell in the General format takes on for it.
 #pragma once
 
 #include "Format.h"
 
+#include <QDate>
+
+#include <functional>
+
 namespace wb {
+
+// What a typed input becomes.
+struct TypedValue {
+    CellValue value;
+    // The number format a General cell takes on for the input ("0%", "yyyy/m/d", ...); empty
+    // when the input leaves the cell's format as it is (plain numbers, text, booleans, empty).
+    QString numberFormat;
+    // True for dates and times: their format also replaces a number format that shows no date
+    // or time, while a number's format goes only onto a General cell.
+    bool isDateTime = false;
+    bool operator==(const TypedValue&) const = default;
+};
 
 // Reads text as typed into a cell:
 //  - empty text empties the cell;
 //  - a leading apostrophe makes the rest literal text (the apostrophe is not kept);
-//  - a number (optional sign, digits with an optional decimal point, optional exponent)
-//    becomes that number;
 //  - a leading "=" is a formula: no formula can be read yet, so it raises an error rather than
 //    being stored as text;
-//  - any other text stays text.
+//  - after blanks at either end are dropped, and with full-width digits, signs and marks read
+//    as their ASCII forms:
+//    - a number: optional sign, digits (grouped by commas in threes, or not at all), an optional
+//      decimal point with digits, then either an exponent or a percent sign;
+//    - a date: y/m/d, y-m-d, y年m月d日, or m/d, m-d, m月d日 in the year of `today`; a year of one
+//      or two digits is 2000 to 2029 for 0 to 29 and 1930 to 1999 for 30 to 99; dates from
+//      1900-01-01 (serial 1; 1900-02-29 is serial 60) to 9999-12-31;
+//    - a time h:mm or h:mm:ss (minutes and seconds below 60; hours up to 9999), alone or after
+//      a date and a blank (then below 24), as a fraction of a day added to the date's serial;
+//    - TRUE or FALSE in any case: a boolean;
+//  - any other text, an impossible date or time, and a number too large for a double, stay
+//    the text as typed.
 // Throws qx::Error for a formula and for text longer than a cell holds (MaxCellText).
-CellValue readTypedInput(const QString& text);
+TypedValue readTypedInput(const QString& text, const QDate& today);
+// The same, with today's date from the typed-input clock.
+TypedValue readTypedInput(const QString& text);
+
+// The clock that gives the year of a date typed without one. Replacing it returns the clock it
+// replaces; an empty function restores the system clock.
+using DateClock = std::function<QDate()>;
+DateClock setTypedInputClock(DateClock clock);
+QDate typedInputToday();
+
+// True when a number format code shows a date or a time (it holds y, m, d, h or s outside
+// quoted text, escaped characters and colour or condition brackets).
+bool isDateTimeFormat(const QString& code);
 
 // The value of a number entered into a cell. Throws qx::Error for NaN and infinities.
 CellValue numberInput(double number);

@@ -195,6 +195,7 @@ private:
         OpLineColor,
         OpLineClear,
         OpLineSet,
+        OpInputFormat,
     };
     struct EditKey {
         int op;
@@ -227,6 +228,10 @@ private:
     qint64 fontNameKey(const QString& name);
 
     void writeValue(const CellRect& rect, const CellValue& value);
+    // After typed input into rect: the cells that took the value (the top-left cells of merged
+    // areas) take on the input's number format where their own is General, or, for a date or
+    // time, where their own shows no date or time.
+    void applyInputFormat(const CellRect& rect, const QString& numberFormat, bool isDateTime);
     void eraseValues(const CellRect& rect, bool keepTopLeft);
     void merge(const CellRect& rect);
     void unmerge(const CellRect& rect);
@@ -247,6 +252,7 @@ private:
     std::array<MemoSlot, 256> m_memoCache{}; // recent entries of m_editMemo
     std::vector<int>& editResults(EditKey key);
     std::vector<QString> m_fontNames;
+    std::vector<QString> m_inputFormats; // number format codes of typed input, by edit key
     MergeIndex m_merges;
     double m_defaultColumnWidth = 8.38;
     double m_defaultRowHeight = 13.5;
