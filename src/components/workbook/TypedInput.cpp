@@ -5,9 +5,12 @@
 #include "DateSerial.h"
 #include "EngineErrors.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace wb {
 
@@ -20,6 +23,9 @@ const QString kGeneral = QStringLiteral("General");
 // method reads as the same input typed in ASCII.
 QString folded(const QString& text)
 {
+    const auto wide = [](QChar c) { return c.unicode() >= 0xFF01 || c.unicode() == 0x3000; };
+    if (std::none_of(text.begin(), text.end(), wide))
+        return text; // shares the text, no copy
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
@@ -88,18 +94,22 @@ private:
 std::optional<TypedValue> readNumber(QStringView s)
 {
     Cursor in(s);
-    QString plain; // the number without group separators, for the conversion
-    plain.reserve(s.size() + 3);
-    auto copyDigits = [&](qsizetype from) { plain += s.sliced(from, in.position() - from); };
+    // The number without its group separators and without a plus sign, for the conversion;
+    // everything copied into it is ASCII.
+    std::string plain;
+    auto copyFrom = [&](qsizetype from) {
+        for (qsizetype i = from; i < in.position(); ++i)
+            plain += static_cast<char>(s[i].unicode());
+    };
 
-    if (!in.atEnd() && (s[0] == u'+' || s[0] == u'-')) {
-        plain += s[0];
-        in.take(s[0].unicode());
-    }
+    if (in.take(u'-'))
+        plain += '-';
+    else
+        in.take(u'+');
     int ignored = 0;
     qsizetype from = in.position();
     const int leading = in.digits(ignored);
-    copyDigits(from);
+    copyFrom(from);
     bool grouped = false;
     if (in.take(u',')) {
         // Group separators only in their places: one to three digits, then groups of three.
@@ -110,15 +120,15 @@ std::optional<TypedValue> readNumber(QStringView s)
             from = in.position();
             if (in.digits(ignored) != 3)
                 return std::nullopt;
-            copyDigits(from);
+            copyFrom(from);
         } while (in.take(u','));
     }
     int fractionDigits = 0;
     if (in.take(u'.')) {
-        plain += u'.';
+        plain += '.';
         from = in.position();
         fractionDigits = in.digits(ignored);
-        copyDigits(from);
+        copyFrom(from);
     }
     if (leading == 0 && fractionDigits == 0)
         return std::nullopt;
@@ -127,16 +137,16 @@ std::optional<TypedValue> readNumber(QStringView s)
     if (in.take(u'e') || in.take(u'E')) {
         if (grouped)
             return std::nullopt;
-        plain += u'e';
+        plain += 'e';
         from = in.position();
-        if (!in.atEnd() && (s[from] == u'+' || s[from] == u'-'))
-            in.take(s[from].unicode());
+        if (!in.take(u'+'))
+            in.take(u'-');
         if (in.digits(ignored) == 0)
             return std::nullopt;
-        copyDigits(from);
+        copyFrom(from);
         format = QStringLiteral("0.00E+00");
     } else if (in.take(u'%')) {
-        plain += QStringLiteral("e-2"); // the value / 100, without a rounding of its own
+        plain += "e-2"; // the value / 100, without a rounding of its own
         format = fractionDigits > 0 ? QStringLiteral("0.00%") : QStringLiteral("0%");
     } else if (grouped) {
         format = fractionDigits > 0 ? QStringLiteral("#,##0.00") : QStringLiteral("#,##0");
@@ -144,10 +154,11 @@ std::optional<TypedValue> readNumber(QStringView s)
     if (!in.atEnd())
         return std::nullopt;
 
-    bool ok = false;
-    const double number = plain.toDouble(&ok);
-    // A number too large for a double stays the text that was typed.
-    if (!ok || !std::isfinite(number))
+    double number = 0.0;
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, number);
+    // A number too large (or too small) for a double stays the text that was typed.
+    if (error != std::errc() || stop != end || !std::isfinite(number))
         return std::nullopt;
     return TypedValue{numberInput(number), format, false};
 }
