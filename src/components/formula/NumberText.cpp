@@ -1,0 +1,605 @@
+// Reading numbers, dates and times from text, and writing numbers with number format codes.
+#include "NumberText.h"
+
+#include "DateSerial.h"
+#include "Evaluate.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fx {
+
+namespace {
+
+// Full-width ASCII forms and the ideographic space read as their ASCII forms.
+QString asciiForms(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            out += QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            out += u' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+int fullYear(const QString& digits)
+{
+    const int y = digits.toInt();
+    if (digits.size() <= 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+std::optional<double> readDate(const QString& t, int currentYear)
+{
+    static const QRegularExpression ymd(
+        QStringLiteral("^(\\d{1,4})(?:/(\\d{1,2})/(\\d{1,2})|-(\\d{1,2})-(\\d{1,2})|"
+                       "年(\\d{1,2})月(\\d{1,2})日)$"));
+    static const QRegularExpression md(
+        QStringLiteral("^(\\d{1,2})(?:/(\\d{1,2})|-(\\d{1,2})|月(\\d{1,2})日)$"));
+    int year = 0, month = 0, day = 0;
+    if (const auto m = ymd.match(t); m.hasMatch()) {
+        year = fullYear(m.captured(1));
+        for (int i = 2; i <= 6; i += 2) {
+            if (m.capturedLength(i)) {
+                month = m.captured(i).toInt();
+                day = m.captured(i + 1).toInt();
+            }
+        }
+    } else if (const auto m2 = md.match(t); m2.hasMatch()) {
+        year = currentYear;
+        month = m2.captured(1).toInt();
+        for (int i = 2; i <= 4; ++i) {
+            if (m2.capturedLength(i))
+                day = m2.captured(i).toInt();
+        }
+    } else {
+        return std::nullopt;
+    }
+    const int serial = dateSerial(year, month, day);
+    if (serial < 1)
+        return std::nullopt;
+    return double(serial);
+}
+
+std::optional<double> readTime(const QString& t, int maxHours)
+{
+    static const QRegularExpression hms(QStringLiteral("^(\\d{1,4}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const auto m = hms.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt(), mi = m.captured(2).toInt();
+    const int s = m.capturedLength(3) ? m.captured(3).toInt() : 0;
+    if (h > maxHours || mi >= 60 || s >= 60)
+        return std::nullopt;
+    return (h * 3600.0 + mi * 60.0 + s) / 86400.0;
+}
+
+std::optional<double> readPlainNumber(const QString& t)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{3})+|\\d*)(\\.\\d*)?(?:([eE][+-]?\\d+)|(%))?$"));
+    const auto m = number.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString digits = m.captured(2) + m.captured(3);
+    if (!digits.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return std::nullopt;
+    QString plain = m.captured(1) + digits + m.captured(4);
+    plain.remove(u',');
+    bool ok = false;
+    double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    if (m.capturedLength(5))
+        v /= 100.0;
+    return v;
+}
+
+// --- Number format codes ---
+
+struct Token {
+    enum class Type {
+        Literal,
+        Zero,
+        Hash,
+        Question,
+        Point,
+        Comma,
+        Percent,
+        Exponent,
+        Date,
+        General,
+        At
+    };
+    Type type;
+    QString text; // Literal: the text; Date: the letters ("yyyy", "mm", "AM/PM"); Exponent: "+"/"-"
+};
+
+using Section = std::vector<Token>;
+
+std::vector<QString> splitSections(const QString& code)
+{
+    std::vector<QString> sections(1);
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"') {
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            const qsizetype stop = end < 0 ? code.size() : end + 1;
+            sections.back() += code.mid(i, stop - i);
+            i = stop - 1;
+        } else if ((c == u'\\' || c == u'_' || c == u'*') && i + 1 < code.size()) {
+            sections.back() += code.mid(i, 2);
+            ++i;
+        } else if (c == u';') {
+            sections.emplace_back();
+        } else {
+            sections.back() += c;
+        }
+    }
+    return sections;
+}
+
+bool isDateLetter(QChar c)
+{
+    const QChar l = c.toLower();
+    return l == u'y' || l == u'm' || l == u'd' || l == u'h' || l == u's' || l == u'a';
+}
+
+Section tokenize(const QString& s)
+{
+    Section out;
+    auto literal = [&](const QString& text) {
+        if (!out.empty() && out.back().type == Token::Type::Literal)
+            out.back().text += text;
+        else
+            out.push_back({Token::Type::Literal, text});
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const QStringView rest = QStringView(s).mid(i);
+        if (c == u'"') {
+            qsizetype end = s.indexOf(u'"', i + 1);
+            if (end < 0)
+                end = s.size();
+            literal(s.mid(i + 1, end - i - 1));
+            i = end;
+        } else if (c == u'\\' && i + 1 < s.size()) {
+            literal(s.mid(++i, 1));
+        } else if (c == u'_' && i + 1 < s.size()) {
+            ++i;
+            literal(QStringLiteral(" "));
+        } else if (c == u'*' && i + 1 < s.size()) {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = s.indexOf(u']', i);
+            i = end < 0 ? s.size() : end;
+        } else if (rest.startsWith(u"General", Qt::CaseInsensitive)) {
+            out.push_back({Token::Type::General, {}});
+            i += 6;
+        } else if (rest.startsWith(u"G/標準")) {
+            out.push_back({Token::Type::General, {}});
+            i += 3;
+        } else if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive)) {
+            out.push_back({Token::Type::Date, QStringLiteral("AM/PM")});
+            i += 4;
+        } else if (c == u'0') {
+            out.push_back({Token::Type::Zero, {}});
+        } else if (c == u'#') {
+            out.push_back({Token::Type::Hash, {}});
+        } else if (c == u'?') {
+            out.push_back({Token::Type::Question, {}});
+        } else if (c == u'.') {
+            out.push_back({Token::Type::Point, {}});
+        } else if (c == u',') {
+            out.push_back({Token::Type::Comma, {}});
+        } else if (c == u'%') {
+            out.push_back({Token::Type::Percent, {}});
+        } else if ((c == u'E' || c == u'e') && i + 1 < s.size() &&
+                   (s[i + 1] == u'+' || s[i + 1] == u'-')) {
+            out.push_back({Token::Type::Exponent, s.mid(i + 1, 1)});
+            ++i;
+        } else if (c == u'@') {
+            out.push_back({Token::Type::At, {}});
+        } else if (isDateLetter(c) && (c.toLower() != u'a' || rest.startsWith(u"aaa"))) {
+            qsizetype j = i;
+            while (j < s.size() && s[j].toLower() == c.toLower())
+                ++j;
+            out.push_back({Token::Type::Date, s.mid(i, j - i).toLower()});
+            i = j - 1;
+        } else {
+            literal(QString(c));
+        }
+    }
+    return out;
+}
+
+bool hasType(const Section& s, Token::Type t)
+{
+    for (const Token& k : s) {
+        if (k.type == t)
+            return true;
+    }
+    return false;
+}
+
+QString padded(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QChar(u'0'));
+}
+
+std::optional<QString> formatDate(double x, const Section& s)
+{
+    if (x < 0 || x >= MaxDateSerial + 1.0)
+        return std::nullopt;
+    double days = std::floor(x);
+    long long seconds = std::llround((x - days) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += 1;
+        if (days > MaxDateSerial)
+            return std::nullopt;
+    }
+    const int serial = int(days);
+    const CivilDate d = dateOfSerial(serial);
+    int hour = int(seconds / 3600), minute = int(seconds / 60 % 60), second = int(seconds % 60);
+    const bool twelveHours = std::any_of(s.begin(), s.end(), [](const Token& t) {
+        return t.type == Token::Type::Date && t.text == u"AM/PM";
+    });
+    static const char* const monthNames[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+    static const char* const dayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+    static const char16_t* const japaneseDays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
+    const int weekday = (serial + 6) % 7;
+
+    QString out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const Token& t = s[i];
+        if (t.type != Token::Type::Date) {
+            if (t.type == Token::Type::Literal)
+                out += t.text;
+            else if (t.type == Token::Type::Point || t.type == Token::Type::Comma)
+                out += t.type == Token::Type::Point ? u'.' : u',';
+            else if (t.type == Token::Type::Zero)
+                out += u'0';
+            continue;
+        }
+        const QString& f = t.text;
+        const QChar letter = f[0];
+        if (f == u"AM/PM") {
+            out += hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        } else if (letter == u'y') {
+            out += f.size() <= 2 ? padded(d.year % 100, 2) : QString::number(d.year);
+        } else if (letter == u'm') {
+            // Minutes right after hours or right before seconds, else the month.
+            auto neighbour = [&](int step) -> QChar {
+                for (std::size_t j = i + step; j < s.size(); j += step) {
+                    if (s[j].type == Token::Type::Date)
+                        return s[j].text[0];
+                }
+                return QChar();
+            };
+            const bool minutes = f.size() <= 2 && (neighbour(-1) == u'h' || neighbour(1) == u's');
+            if (minutes)
+                out += f.size() == 1 ? QString::number(minute) : padded(minute, 2);
+            else if (f.size() <= 2)
+                out += f.size() == 1 ? QString::number(d.month) : padded(d.month, 2);
+            else if (f.size() == 3)
+                out += QString::fromLatin1(monthNames[d.month - 1]).left(3);
+            else if (f.size() == 5)
+                out += QString::fromLatin1(monthNames[d.month - 1]).left(1);
+            else
+                out += QString::fromLatin1(monthNames[d.month - 1]);
+        } else if (letter == u'd') {
+            if (f.size() <= 2)
+                out += f.size() == 1 ? QString::number(d.day) : padded(d.day, 2);
+            else if (f.size() == 3)
+                out += QString::fromLatin1(dayNames[weekday]).left(3);
+            else
+                out += QString::fromLatin1(dayNames[weekday]);
+        } else if (letter == u'a') {
+            out += QString::fromUtf16(japaneseDays[weekday]);
+            if (f.size() >= 4)
+                out += QStringLiteral("曜日");
+        } else if (letter == u'h') {
+            int h = hour;
+            if (twelveHours) {
+                h = hour % 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += f.size() == 1 ? QString::number(h) : padded(h, 2);
+        } else if (letter == u's') {
+            out += f.size() == 1 ? QString::number(second) : padded(second, 2);
+        }
+    }
+    return out;
+}
+
+// The decimal digits of a non-negative whole number, with at most 15 significant ones.
+QString wholeDigits(double v)
+{
+    if (v < 1e15)
+        return QString::number(v, 'f', 0);
+    const QString e = QString::number(v, 'e', 14); // "1.23456789012345e+20"
+    const qsizetype at = e.indexOf(u'e');
+    QString digits = e.left(at).remove(u'.');
+    const int exponent = e.mid(at + 1).toInt();
+    while (digits.size() < exponent + 1)
+        digits += u'0';
+    return digits;
+}
+
+QString grouped(const QString& digits)
+{
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+bool isDigitToken(const Token& t)
+{
+    return t.type == Token::Type::Zero || t.type == Token::Type::Hash ||
+           t.type == Token::Type::Question;
+}
+
+QChar emptyDigit(const Token& t)
+{
+    return t.type == Token::Type::Zero ? u'0' : (t.type == Token::Type::Question ? u' ' : QChar());
+}
+
+QString formatNumeric(double v, const Section& s, bool minus)
+{
+    // Where the integer digits, the decimal point and the exponent are.
+    qsizetype point = -1, exponent = -1;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i].type == Token::Type::Point && point < 0 && exponent < 0)
+            point = qsizetype(i);
+        if (s[i].type == Token::Type::Exponent && exponent < 0)
+            exponent = qsizetype(i);
+    }
+    const qsizetype intEnd = point >= 0 ? point : (exponent >= 0 ? exponent : qsizetype(s.size()));
+    const qsizetype fracEnd = exponent >= 0 ? exponent : qsizetype(s.size());
+    std::vector<std::size_t> intSlots, fracSlots, expSlots;
+    bool grouping = false;
+    int scaleDown = 0;
+    for (qsizetype i = 0; i < qsizetype(s.size()); ++i) {
+        if (!isDigitToken(s[i])) {
+            if (s[i].type == Token::Type::Comma && i < intEnd && !intSlots.empty()) {
+                bool digitAfter = false;
+                for (qsizetype j = i + 1; j < intEnd; ++j)
+                    digitAfter = digitAfter || isDigitToken(s[j]);
+                if (digitAfter)
+                    grouping = true;
+                else
+                    ++scaleDown;
+            }
+            continue;
+        }
+        if (i < intEnd)
+            intSlots.push_back(std::size_t(i));
+        else if (i < fracEnd)
+            fracSlots.push_back(std::size_t(i));
+        else
+            expSlots.push_back(std::size_t(i));
+    }
+    for (const Token& t : s) {
+        if (t.type == Token::Type::Percent)
+            v *= 100.0;
+    }
+    for (int i = 0; i < scaleDown; ++i)
+        v /= 1000.0;
+
+    const int fracDigits = int(fracSlots.size());
+    int exp = 0;
+    if (exponent >= 0 && v != 0.0) {
+        const int intDigits = std::max<int>(1, int(intSlots.size()));
+        exp = int(std::floor(std::log10(v))) - (intDigits - 1);
+        double mantissa = roundHalfAway(v / std::pow(10.0, exp), fracDigits);
+        if (mantissa >= std::pow(10.0, intDigits)) {
+            ++exp;
+            mantissa = roundHalfAway(v / std::pow(10.0, exp), fracDigits);
+        }
+        v = mantissa;
+    } else {
+        v = roundHalfAway(v, fracDigits);
+    }
+    const double whole = std::floor(v);
+    QString intDigits = whole == 0.0 ? QString() : wholeDigits(whole);
+    QString fracText;
+    if (fracDigits > 0) {
+        const QString fixed = QString::number(v - whole, 'f', fracDigits); // "0.25"
+        fracText = fixed.mid(fixed.indexOf(u'.') + 1);
+        if (fixed.startsWith(u'1')) // the fraction rounded up to a whole
+            fracText.fill(u'0');
+    }
+    qsizetype lastNonZero = -1;
+    for (qsizetype i = 0; i < fracText.size(); ++i) {
+        if (fracText[i] != u'0')
+            lastNonZero = i;
+    }
+    QString expDigits = QString::number(std::abs(exp));
+    while (expDigits.size() < qsizetype(expSlots.size()))
+        expDigits.prepend(u'0');
+
+    // Integer digits are laid from the right over the integer slots; the leftmost slot takes
+    // any digits left over. With grouping the whole integer goes where the first slot is.
+    QString out;
+    if (minus)
+        out += u'-';
+    if (grouping) {
+        std::size_t zeros = 0;
+        for (std::size_t slot : intSlots)
+            zeros += s[slot].type == Token::Type::Zero ? 1 : 0;
+        while (std::size_t(intDigits.size()) < zeros)
+            intDigits.prepend(u'0');
+        intDigits = grouped(intDigits);
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const Token& t = s[i];
+        switch (t.type) {
+        case Token::Type::Literal:
+            out += t.text;
+            break;
+        case Token::Type::Point:
+            if (qsizetype(i) == point)
+                out += u'.';
+            break;
+        case Token::Type::Percent:
+            out += u'%';
+            break;
+        case Token::Type::Exponent:
+            out += u'E';
+            out += exp < 0 ? u"-" : (t.text == u"+" ? u"+" : u"");
+            break;
+        case Token::Type::General:
+            out += generalText(v);
+            break;
+        case Token::Type::Zero:
+        case Token::Type::Hash:
+        case Token::Type::Question: {
+            const auto slotIndex = [&](const std::vector<std::size_t>& list) {
+                return std::find(list.begin(), list.end(), i) - list.begin();
+            };
+            if (qsizetype(i) < intEnd) {
+                const qsizetype k = slotIndex(intSlots);
+                if (grouping) {
+                    if (k == 0)
+                        out += intDigits;
+                    break;
+                }
+                const qsizetype fromRight = qsizetype(intSlots.size()) - 1 - k;
+                const qsizetype at = intDigits.size() - 1 - fromRight;
+                if (k == 0 && at > 0)
+                    out += intDigits.left(at);
+                if (at >= 0)
+                    out += intDigits[at];
+                else if (!emptyDigit(t).isNull())
+                    out += emptyDigit(t);
+            } else if (qsizetype(i) < fracEnd) {
+                const qsizetype k = slotIndex(fracSlots);
+                if (k <= lastNonZero || t.type == Token::Type::Zero)
+                    out += fracText[k];
+                else if (t.type == Token::Type::Question)
+                    out += u' ';
+            } else {
+                const qsizetype k = slotIndex(expSlots);
+                const qsizetype fromRight = qsizetype(expSlots.size()) - 1 - k;
+                const qsizetype at = expDigits.size() - 1 - fromRight;
+                if (k == 0 && at > 0)
+                    out += expDigits.left(at);
+                if (at >= 0)
+                    out += expDigits[at];
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+double significant15(double x)
+{
+    if (x == 0.0 || !std::isfinite(x))
+        return x;
+    return QString::number(x, 'g', 15).toDouble();
+}
+
+double roundHalfAway(double x, int digits)
+{
+    if (x == 0.0 || !std::isfinite(x))
+        return x;
+    digits = std::clamp(digits, -330, 330);
+    const double scale = std::pow(10.0, std::abs(digits));
+    const double magnitude = std::fabs(x);
+    double scaled = digits >= 0 ? magnitude * scale : magnitude / scale;
+    if (!std::isfinite(scaled) || scaled >= 1e17)
+        return x;
+    scaled = std::floor(significant15(scaled) + 0.5);
+    return std::copysign(digits >= 0 ? scaled / scale : scaled * scale, x);
+}
+
+std::optional<double> readNumberText(QStringView text, int currentYear)
+{
+    const QString t = asciiForms(text).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto n = readPlainNumber(t))
+        return n;
+    if (auto d = readDate(t, currentYear))
+        return d;
+    if (auto time = readTime(t, 9999))
+        return time;
+    const qsizetype blank = t.indexOf(u' ');
+    if (blank > 0) {
+        const auto d = readDate(t.left(blank), currentYear);
+        const auto time = readTime(t.mid(blank + 1).trimmed(), 23);
+        if (d && time)
+            return *d + *time;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> formatNumber(double value, const QString& code)
+{
+    const std::vector<QString> texts = splitSections(code);
+    std::size_t index = 0;
+    bool autoMinus = value < 0;
+    if (value < 0 && texts.size() >= 2) {
+        index = 1;
+        autoMinus = false;
+    } else if (value == 0.0 && texts.size() >= 3) {
+        index = 2;
+    }
+    const Section s = tokenize(texts[index]);
+    const double magnitude = std::fabs(value);
+    if (hasType(s, Token::Type::Date))
+        return formatDate(autoMinus ? value : magnitude, s);
+    bool hasNumber = false;
+    for (const Token& t : s)
+        hasNumber = hasNumber || isDigitToken(t) || t.type == Token::Type::General;
+    if (!hasNumber && s.empty())
+        return QString();
+    return formatNumeric(magnitude, s, autoMinus);
+}
+
+std::optional<QString> formatText(const QString& text, const QString& code)
+{
+    const std::vector<QString> texts = splitSections(code);
+    Section s;
+    if (texts.size() >= 4)
+        s = tokenize(texts[3]);
+    else if (const Section first = tokenize(texts[0]); hasType(first, Token::Type::At))
+        s = first;
+    else
+        return text;
+    QString out;
+    for (const Token& t : s) {
+        if (t.type == Token::Type::Literal)
+            out += t.text;
+        else if (t.type == Token::Type::At)
+            out += text;
+    }
+    return out;
+}
+
+} // namespace fx
