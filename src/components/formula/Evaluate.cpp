@@ -77,6 +77,8 @@ double roundTo(double x, double digitsArg, Rounding how)
         return 0.0;
     if (digits > 15 + 308)
         return x;
+    if (digits < -308)
+        return 0.0;
     const double magnitude = std::fabs(x);
     const double scale = std::pow(10.0, std::abs(digits));
     double scaled = digits >= 0 ? magnitude * scale : magnitude / scale;

@@ -416,7 +416,7 @@ QString formatNumeric(double v, const Section& s, bool minus)
             mantissa = roundHalfAway(v / std::pow(10.0, exp), fracDigits);
         }
         v = mantissa;
-    } else {
+    } else if (!hasType(s, Token::Type::General)) {
         v = roundHalfAway(v, fracDigits);
     }
     const double whole = std::floor(v);
@@ -528,7 +528,9 @@ double roundHalfAway(double x, int digits)
 {
     if (x == 0.0 || !std::isfinite(x))
         return x;
-    digits = std::clamp(digits, -330, 330);
+    if (digits < -308)
+        return std::copysign(0.0, x);
+    digits = std::min(digits, 330);
     const double scale = std::pow(10.0, std::abs(digits));
     const double magnitude = std::fabs(x);
     double scaled = digits >= 0 ? magnitude * scale : magnitude / scale;
