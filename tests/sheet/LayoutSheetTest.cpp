@@ -355,7 +355,7 @@ TEST_F(PrimitivesTest, RefusedCallsRaiseErrorsAndLeaveTheSheet)
     // A refused step ends the primitive there; the steps before it stay, as the application
     // leaves them.
     EXPECT_EQ(sheet().selection(), (CellRect{7, 2, 7, 2}));
-    EXPECT_THROW(layout.Exl_WriteDataC(2, 8, QStringLiteral("=1+1")), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteDataC(2, 8, QStringLiteral("=1+")), qx::Error);
     EXPECT_TRUE(sheet().cellValue(8, 2).isEmpty());
     EXPECT_EQ(sheet().selection(), (CellRect{8, 2, 8, 2}));
     EXPECT_THROW(

@@ -3,6 +3,7 @@
 
 #include "Address.h"
 #include "EngineErrors.h"
+#include "Formula.h"
 #include "TypedInput.h"
 #include "Worksheet.h"
 
@@ -209,8 +210,17 @@ RangeInterior Range::Interior() const
 void Range::setFormulaR1C1(const QString& input) const
 {
     m_sheet->checkOpen();
-    const TypedValue typed = readTypedInput(input);
-    m_sheet->writeValue(m_rect, typed.value);
+    TypedValue typed = readTypedInput(input);
+    if (typed.value.kind == CellValue::Kind::Formula) {
+        // A formula gives its cell the format of a date or time when its result is one
+        // (=TODAY(), =DATE(...), =NOW()).
+        const auto formula = Worksheet::parseFormula(typed.value.formula);
+        typed.numberFormat = formula->numberFormatHint();
+        typed.isDateTime = !typed.numberFormat.isEmpty();
+        m_sheet->writeValue(m_rect, typed.value, formula);
+    } else {
+        m_sheet->writeValue(m_rect, typed.value);
+    }
     m_sheet->applyInputFormat(m_rect, typed.numberFormat, typed.isDateTime);
 }
 
@@ -224,6 +234,7 @@ void Range::setFormulaR1C1(double number) const
 const CellValue& Range::value() const
 {
     m_sheet->checkOpen();
+    m_sheet->recalculate();
     const auto area = m_sheet->mergeAreaAt(m_rect.top, m_rect.left);
     return area ? m_sheet->cellValue(area->top, area->left)
                 : m_sheet->cellValue(m_rect.top, m_rect.left);

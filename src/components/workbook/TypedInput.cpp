@@ -1,9 +1,10 @@
 // Typed input: numbers with the formats their spelling implies, dates and times as serials of
-// the 1900 date system, booleans, literal text and the (not yet readable) formulas.
+// the 1900 date system, booleans, error values, literal text and formulas.
 #include "TypedInput.h"
 
 #include "DateSerial.h"
 #include "EngineErrors.h"
+#include "Formula.h"
 
 #include <algorithm>
 #include <charconv>
@@ -362,9 +363,24 @@ TypedValue readTypedInputWith(const QString& text, const YearFn& currentYear)
     if (text.front() == u'\'')
         return textValue(text.sliced(1));
 
-    // Formulas: the one place where a leading "=" is read.
-    if (text.front() == u'=')
-        throw errors::formulaNotReadable(text);
+    // A formula is kept as typed; the sheet reads it, since what its references name depends
+    // on the cell it goes into.
+    if (text.front() == u'=') {
+        checkTextLength(text.size());
+        TypedValue formula;
+        formula.value.kind = CellValue::Kind::Formula;
+        formula.value.formula = text;
+        return formula;
+    }
+    // An error value typed as the sheet shows it ("#N/A") is that error value.
+    if (text.front() == u'#') {
+        if (const auto error = fx::errorFromText(text)) {
+            TypedValue typed;
+            typed.value.kind = CellValue::Kind::Error;
+            typed.value.error = static_cast<CellError>(*error);
+            return typed;
+        }
+    }
 
     checkTextLength(text.size());
     const QString ascii = folded(text);

@@ -25,8 +25,9 @@ struct TypedValue {
 // Reads text as typed into a cell:
 //  - empty text empties the cell;
 //  - a leading apostrophe makes the rest literal text (the apostrophe is not kept);
-//  - a leading "=" is a formula: no formula can be read yet, so it raises an error rather than
-//    being stored as text;
+//  - a leading "=" is a formula, kept as typed (Kind::Formula with `formula` set): the sheet
+//    reads it, since its references depend on the cell it goes into;
+//  - an error value as the sheet shows it ("#N/A", "#DIV/0!", in any case) is that error;
 //  - after blanks at either end are dropped, and with full-width digits, signs and marks read
 //    as their ASCII forms:
 //    - a number: optional sign, digits (grouped by commas in threes, or not at all), an optional
@@ -39,7 +40,7 @@ struct TypedValue {
 //    - TRUE or FALSE in any case: a boolean;
 //  - any other text, an impossible date or time, and a number too large for a double, stay
 //    the text as typed.
-// Throws qx::Error for a formula and for text longer than a cell holds (MaxCellText).
+// Throws qx::Error for text longer than a cell holds (MaxCellText).
 TypedValue readTypedInput(const QString& text, const QDate& today);
 // The same, with today's date from the typed-input clock.
 TypedValue readTypedInput(const QString& text);

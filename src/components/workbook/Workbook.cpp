@@ -13,6 +13,7 @@ void Workbook::SaveAs(const QString& path)
         throw errors::applicationClosed();
     if (!m_writer)
         throw errors::noWriter();
+    m_sheet.recalculate();
     m_writer(m_sheet, path);
 }
 

@@ -423,8 +423,15 @@ void Worksheet::setCellEdge(int row, int column, Side side, const Border& border
 
 // --- values and merging ---------------------------------------------------------------------
 
-void Worksheet::writeValue(const CellRect& rect, const CellValue& value)
+void Worksheet::writeValue(const CellRect& rect, const CellValue& value,
+                           std::shared_ptr<const fx::Formula> formula)
 {
+    // A formula is read before anything changes: one that cannot be read leaves the sheet as
+    // it was.
+    if (value.kind != CellValue::Kind::Formula)
+        formula = nullptr;
+    else if (!formula)
+        formula = parseFormula(value.formula);
     if (value.isEmpty()) {
         // Emptying any cell of a merged area empties the area, whose value is in its top-left.
         eraseValues(rect, false);
@@ -442,12 +449,17 @@ void Worksheet::writeValue(const CellRect& rect, const CellValue& value)
             if (const auto area = m_merges.areaAt(r, c))
                 target = {area->top, area->left};
             touchRow(target.row).values[target.column] = value;
+            if (formula)
+                noteFormula(target, formula);
+            else
+                forgetFormulas({target.row, target.column, target.row, target.column}, false);
         }
     }
 }
 
 void Worksheet::eraseValues(const CellRect& rect, bool keepTopLeft)
 {
+    forgetFormulas(rect, keepTopLeft);
     const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
     for (int r = rect.top; r <= lastRow; ++r) {
         auto& values = m_rows[static_cast<size_t>(r - 1)].values;
@@ -601,6 +613,7 @@ void Worksheet::Paste()
             touchRow(dest.top + static_cast<int>(i))
                 .values.insertShifted(clip.values[i], dest.left);
     }
+    notePastedFormulas(dest);
     for (const CellRect& part : clip.merges) {
         m_merges.add({dest.top + part.top, dest.left + part.left, dest.top + part.bottom,
                       dest.left + part.right});

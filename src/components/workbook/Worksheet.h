@@ -11,9 +11,14 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+namespace fx {
+class Formula;
+}
 
 namespace wb {
 
@@ -80,6 +85,10 @@ public:
     // A plain-text picture of a rectangle: values, merged areas, fills and lines.
     QString dump(const CellRect& rect) const;
     QString dump(const QString& a1) const;
+
+    // Brings the cached values of the formula cells up to date, if a cell changed since the
+    // last time. Reading a value through a range and saving the workbook do it themselves.
+    void recalculate();
 
     // After the application quits every member that changes or reads through the object
     // model raises an error.
@@ -227,12 +236,23 @@ private:
     // A key value standing for a font name.
     qint64 fontNameKey(const QString& name);
 
-    void writeValue(const CellRect& rect, const CellValue& value);
+    // Writes a value into every cell of rect (the top-left cell of a merged area it meets). A
+    // formula value is read here unless the caller passes it read already.
+    void writeValue(const CellRect& rect, const CellValue& value,
+                    std::shared_ptr<const fx::Formula> formula = nullptr);
     // After typed input into rect: the cells that took the value (the top-left cells of merged
     // areas) take on the input's number format where their own is General, or, for a date or
     // time, where their own shows no date or time.
     void applyInputFormat(const CellRect& rect, const QString& numberFormat, bool isDateTime);
     void eraseValues(const CellRect& rect, bool keepTopLeft);
+
+    // The formula cells: each cell that holds a formula, with the formula read, so that a
+    // recalculation reads no text. Every change of a value marks the cached results stale.
+    static std::shared_ptr<const fx::Formula> parseFormula(const QString& text);
+    static double now(); // date serial and time of day, by the typed-input clock's date
+    void forgetFormulas(const CellRect& rect, bool keepTopLeft);
+    void noteFormula(const CellRef& at, std::shared_ptr<const fx::Formula> formula);
+    void notePastedFormulas(const CellRect& dest);
     void merge(const CellRect& rect);
     void unmerge(const CellRect& rect);
     void clear(const CellRect& rect);
@@ -262,6 +282,8 @@ private:
     CellRect m_selection;
     CellRef m_active;
     std::optional<Clip> m_clip;
+    std::map<CellRef, std::shared_ptr<const fx::Formula>> m_formulas;
+    bool m_formulasDirty = false;
     bool m_closed = false;
 };
 

@@ -183,17 +183,25 @@ TEST(TypedInput, BooleansLiteralTextAndEmptyText)
     expectText({" ", "　", " abc ", "TRUEX", "yes", "ＴＲＵＥ！"});
 }
 
-TEST(TypedInput, FormulasAreRefusedNotStoredAsText)
+TEST(TypedInput, FormulasAreKeptAsTypedAndErrorValuesRead)
 {
     for (const char* input : {"=", "=1+2", "=SUM(R1C1:R2C1)", "=\"abc\"", "=TODAY()"}) {
         SCOPED_TRACE(input);
-        try {
-            readTypedInput(QString::fromLatin1(input));
-            ADD_FAILURE() << "no error";
-        } catch (const qx::Error& e) {
-            EXPECT_TRUE(e.description().contains(u"数式"));
-        }
+        const CellValue value = readTypedInput(QString::fromLatin1(input)).value;
+        EXPECT_EQ(value.kind, Kind::Formula);
+        EXPECT_EQ(value.formula, QString::fromLatin1(input));
     }
+    const struct {
+        const char* input;
+        CellError error;
+    } errors[] = {
+        {"#N/A", CellError::NA}, {"#div/0!", CellError::Div0}, {"#NAME?", CellError::Name}};
+    for (const auto& e : errors) {
+        const CellValue value = readTypedInput(QString::fromLatin1(e.input)).value;
+        EXPECT_EQ(value.kind, Kind::Error) << e.input;
+        EXPECT_EQ(value.error, e.error) << e.input;
+    }
+    EXPECT_EQ(readTypedInput(QStringLiteral("#N/A!")).value.kind, Kind::Text);
 }
 
 TEST(TypedInput, TextUpToWhatACellHolds)
@@ -345,7 +353,7 @@ TEST_F(TypedInputSheetTest, TheFormatGoesWhereTheValueGoes)
     EXPECT_EQ(numberFormat(5, 8), QStringLiteral("General"));
     // Refused input changes neither value nor format.
     const QString before = sheetSnapshot(sheet);
-    EXPECT_THROW(type("B2", "=1+2"), qx::Error);
+    EXPECT_THROW(type("B2", "=1+"), qx::Error);
     EXPECT_THROW(app.Range(QStringLiteral("B2")).setFormulaR1C1(QString(MaxCellText + 1, u'1')),
                  qx::Error);
     EXPECT_EQ(sheetSnapshot(sheet), before);

@@ -253,7 +253,7 @@ TEST_F(SheetTest, RefusedValuesChangeNothing)
     EXPECT_THROW(r.setColumnWidth(256), qx::Error);
     EXPECT_THROW(r.setColumnWidth(-1), qx::Error);
     EXPECT_THROW(r.setRowHeight(410), qx::Error);
-    EXPECT_THROW(r.setFormulaR1C1(QStringLiteral("=B3")), qx::Error);
+    EXPECT_THROW(r.setFormulaR1C1(QStringLiteral("=Sheet2!R3C2")), qx::Error);
     EXPECT_THROW(r.setFormulaR1C1(QString(MaxCellText + 1, u'a')), qx::Error);
     EXPECT_THROW(r.setFormulaR1C1(std::nan("")), qx::Error);
     EXPECT_EQ(sheetSnapshot(sheet), before);
