@@ -16,6 +16,7 @@ inline constexpr std::uint16_t Format = 0x041E;
 inline constexpr std::uint16_t Xf = 0x00E0;
 inline constexpr std::uint16_t Style = 0x0293;
 inline constexpr std::uint16_t BoundSheet = 0x0085;
+inline constexpr std::uint16_t RecalcId = 0x01C1;
 inline constexpr std::uint16_t Sst = 0x00FC;
 inline constexpr std::uint16_t ExtSst = 0x00FF;
 inline constexpr std::uint16_t Continue = 0x003C;

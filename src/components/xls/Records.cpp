@@ -186,6 +186,15 @@ void writeStyleNormal(RecordWriter& w)
     w.end();
 }
 
+void writeRecalcId(RecordWriter& w)
+{
+    w.begin(rec::RecalcId);
+    w.u16(rec::RecalcId); // the body repeats the record number
+    w.u16(0);
+    w.u32(0); // engine 0: older than any reader's, so the reader calculates everything
+    w.end();
+}
+
 qsizetype writeBoundSheet(RecordWriter& w, const QString& name)
 {
     w.begin(rec::BoundSheet);
@@ -478,14 +487,15 @@ void writeFormula(RecordWriter& w, int row, int column, std::uint16_t xf,
         w.u16(0xFFFF);
         break;
     case FormulaResult::Kind::Boolean:
-        w.u8(0x01);
+    case FormulaResult::Kind::Error:
+        w.u8(result.kind == FormulaResult::Kind::Boolean ? 0x01 : 0x02);
         w.u8(0);
-        w.u8(result.boolean ? 1 : 0);
+        w.u8(result.kind == FormulaResult::Kind::Boolean ? (result.boolean ? 1 : 0) : result.error);
         w.zeros(3);
         w.u16(0xFFFF);
         break;
     }
-    w.u16(0); // no flags: the cached result stands until the reader recalculates
+    w.u16(0x0001); // calculated again on load: the cached result is only what was last seen
     w.u32(0);
     w.u16(std::uint16_t(tokens.size()));
     w.bytes(tokens.constData(), tokens.size());

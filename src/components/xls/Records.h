@@ -47,6 +47,9 @@ void writeFont(RecordWriter& w, const wb::Font& font);
 void writeFormat(RecordWriter& w, std::uint16_t index, const QString& code);
 void writeXf(RecordWriter& w, const XfData& xf);
 void writeStyleNormal(RecordWriter& w);
+// Tells the reader that no calculation engine it knows computed the cached results, so it
+// recalculates every formula when it loads the file.
+void writeRecalcId(RecordWriter& w);
 // Returns the stream position of the sheet offset field, to be patched once the sheet's BOF is
 // written.
 qsizetype writeBoundSheet(RecordWriter& w, const QString& name);
@@ -95,13 +98,17 @@ void writeBlank(RecordWriter& w, int row, int column, std::uint16_t xf);
 // Consecutive formatted empty cells from firstColumn, at least two.
 void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::uint16_t* xfs, int count);
 // A formula's parsed tokens with its cached result; a text result is followed by writeString.
+// Every formula is marked to be calculated again when the file is opened.
 struct FormulaResult {
-    enum class Kind { Number, Text, Boolean, EmptyText } kind = Kind::Number;
+    enum class Kind { Number, Text, Boolean, Error, EmptyText } kind = Kind::Number;
     double number = 0.0;
     bool boolean = false;
+    std::uint8_t error = 0; // the error code of an Error result
 };
 void writeFormula(RecordWriter& w, int row, int column, std::uint16_t xf,
                   const FormulaResult& result, const QByteArray& tokens);
+// The longest token stream a FORMULA record holds.
+inline constexpr int MaxFormulaTokens = RecordWriter::MaxBody - 22;
 void writeString(RecordWriter& w, const QString& text);
 
 // The RK form of a number, if it has one: an integer of 30 bits, or a double whose low 34 bits

@@ -10,6 +10,7 @@
 #include "SheetMetrics.h"
 #include "XfTable.h"
 
+#include "Formula.h"
 #include "QxError.h"
 #include "SheetContent.h"
 
@@ -291,23 +292,50 @@ private:
             endRun(r);
             writeError(m_cellRecords, r, c, xf, std::uint8_t(value.error));
             return;
-        case wb::CellValue::Kind::Formula: {
-            checkText(value.text, row, column);
+        case wb::CellValue::Kind::Formula:
             endRun(r);
-            const QByteArray tokens = compileFormula(value.formula, cellName(row, column));
-            FormulaResult result;
-            if (!value.text.isEmpty()) {
-                result.kind = FormulaResult::Kind::Text;
-            } else {
-                result.kind = FormulaResult::Kind::Number;
-                result.number = value.number;
-            }
-            writeFormula(m_cellRecords, r, c, xf, result, tokens);
-            if (result.kind == FormulaResult::Kind::Text)
-                writeString(m_cellRecords, value.text);
+            writeFormulaCell(r, c, value, xf);
             return;
         }
+    }
+
+    void writeFormulaCell(int r, int c, const wb::CellValue& value, std::uint16_t xf)
+    {
+        const int row = r + 1, column = c + 1;
+        QByteArray tokens;
+        try {
+            tokens = compileFormula(fx::Formula::parse(value.formula), row, column);
+        } catch (const qx::Error& e) {
+            throw qx::Error(QStringLiteral("セル %1 の数式を保存できません。%2")
+                                .arg(cellName(row, column), e.description()));
         }
+        if (tokens.size() > MaxFormulaTokens) {
+            throw qx::Error(QStringLiteral("セル %1 の数式は長すぎるため保存できません。")
+                                .arg(cellName(row, column)));
+        }
+        FormulaResult result;
+        switch (value.result) {
+        case wb::CellValue::Kind::Text:
+            checkText(value.text, row, column);
+            result.kind =
+                value.text.isEmpty() ? FormulaResult::Kind::EmptyText : FormulaResult::Kind::Text;
+            break;
+        case wb::CellValue::Kind::Boolean:
+            result.kind = FormulaResult::Kind::Boolean;
+            result.boolean = value.number != 0.0;
+            break;
+        case wb::CellValue::Kind::Error:
+            result.kind = FormulaResult::Kind::Error;
+            result.error = std::uint8_t(value.error);
+            break;
+        default:
+            result.kind = FormulaResult::Kind::Number;
+            result.number = value.number;
+            break;
+        }
+        writeFormula(m_cellRecords, r, c, xf, result, tokens);
+        if (result.kind == FormulaResult::Kind::Text)
+            writeString(m_cellRecords, value.text);
     }
 
     int twipsOf(int row) const // from 0
@@ -505,6 +533,7 @@ void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
         writeXf(w, xf);
     writeStyleNormal(w);
     const qsizetype sheetOffset = writeBoundSheet(w, sheetName);
+    writeRecalcId(w);
     const int perBucket = stringsPerBucket(t.strings.uniqueCount());
     const std::vector<SstBucket> buckets = writeSst(w, t.strings, perBucket);
     writeExtSst(w, perBucket, buckets);

@@ -68,11 +68,12 @@ void buildFormats(FakeSheet& s)
     s.setNumber(1, 4, 0.1);
     s.setNumber(1, 5, 1234567.891);
     s.setBoolean(1, 6, true);
-    s.setFormula(1, 7, QStringLiteral("=B1*2"), 84);
-    s.setFormula(1, 8, QStringLiteral("=\"ab\"&\"c\""), 0, QStringLiteral("abc"));
+    s.setFormula(1, 7, QStringLiteral("=RC[-5]*2"), numberValue(84));
+    s.setFormula(1, 8, QStringLiteral("=\"ab\"&\"c\""), textValue(QStringLiteral("abc")));
     s.setText(1, 9, QStringLiteral("0"));
     s.setNumber(1, 10, -7);
-    s.setFormula(1, 11, QStringLiteral("=IF(B1>40,SUM(B1:E1),\"小\")"), 1234613.241);
+    s.setFormula(1, 11, QStringLiteral("=IF(RC[-9]>40,SUM(RC[-9]:RC[-6]),\"小\")"),
+                 numberValue(1234613.241));
 
     // Row 3: borders.
     const struct {
@@ -244,7 +245,7 @@ void buildLongTexts(FakeSheet& s)
     wide.truncate(32767);
     s.setText(1, 1, wide);
     s.setText(2, 1, QString(32767, QLatin1Char('x')));
-    s.setFormula(3, 1, QStringLiteral("=A1"), 0, wide);
+    s.setFormula(3, 1, QStringLiteral("=R[-2]C"), textValue(wide));
 }
 
 void buildFormulas(FakeSheet& s)
@@ -270,6 +271,38 @@ void buildFormulas(FakeSheet& s)
     int row = 1;
     for (const auto& n : numbers)
         s.setNumber(row++, 4, n.number, withCode(n.code));
+
+    // Column B: formulas with the results the engine caches for them; column A their inputs.
+    s.setNumber(1, 1, 1);
+    s.setNumber(2, 1, 2);
+    const int date = withCode(QStringLiteral("yyyy/m/d"));
+    const struct {
+        const char* formula;
+        wb::CellValue result;
+        int format;
+    } formulas[] = {
+        {"=1+2", numberValue(3), 0},
+        {"=SUM(R1C1:R2C1)", numberValue(3), 0},
+        {"=R[-1]C*2", numberValue(6), 0},
+        {"=LEN(\"受注\")", numberValue(2), 0},
+        {"=IF(R1C1>2,\"big\",\"small\")", textValue(QStringLiteral("small")), 0},
+        {"=TODAY()", numberValue(45658), date}, // as cached on 2025-01-01
+        {"=ROUND(2.345,2)", numberValue(2.35), 0},
+        {"=R1C1+R2C1*10", numberValue(21), 0},
+        {"=R1C1<R2C1", booleanValue(true), 0},
+        {"=1/0", errorValue(wb::CellError::Div0), 0},
+        {"=FOO()", errorValue(wb::CellError::Name), 0},
+        {"=\"\"", textValue({}), 0},
+        {"=R1C1*10", numberValue(999), 0}, // a stale cache: readers must calculate again
+        {"=R[-13]C[-1]&\"x\"", textValue(QStringLiteral("1x")), 0},
+        {"=R[-20]C", errorValue(wb::CellError::Ref), 0},
+        {"=SUM(C1)", numberValue(3), 0},
+        {"=DATE(2025,1,1)", numberValue(45658), date},
+        {"=SUM(R[-17]C[-1]:R[-16]C[-1])", numberValue(3), 0},
+    };
+    row = 1;
+    for (const auto& f : formulas)
+        s.setFormula(row++, 2, QString::fromUtf8(f.formula), f.result, f.format);
 }
 
 } // namespace xls::test

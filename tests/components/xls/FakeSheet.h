@@ -10,6 +10,35 @@
 
 namespace xls::test {
 
+inline wb::CellValue numberValue(double number)
+{
+    wb::CellValue v;
+    v.kind = wb::CellValue::Kind::Number;
+    v.number = number;
+    return v;
+}
+inline wb::CellValue textValue(const QString& text)
+{
+    wb::CellValue v;
+    v.kind = wb::CellValue::Kind::Text;
+    v.text = text;
+    return v;
+}
+inline wb::CellValue booleanValue(bool b)
+{
+    wb::CellValue v;
+    v.kind = wb::CellValue::Kind::Boolean;
+    v.number = b ? 1 : 0;
+    return v;
+}
+inline wb::CellValue errorValue(wb::CellError error)
+{
+    wb::CellValue v;
+    v.kind = wb::CellValue::Kind::Error;
+    v.error = error;
+    return v;
+}
+
 class FakeSheet : public wb::SheetContent {
 public:
     FakeSheet() { formats.push_back(wb::CellFormat{}); }
@@ -64,14 +93,15 @@ public:
         v.number = b ? 1 : 0;
         cells[{row, column}] = {v, formatId};
     }
-    void setFormula(int row, int column, const QString& formula, double number,
-                    const QString& text = {}, int formatId = 0)
+    // A formula typed in R1C1 notation ("=R[-1]C*2") with its cached result, a value of kind
+    // Number, Text, Boolean or Error (numberValue() and the others below).
+    void setFormula(int row, int column, const QString& formula, const wb::CellValue& result,
+                    int formatId = 0)
     {
-        wb::CellValue v;
+        wb::CellValue v = result;
+        v.result = result.kind;
         v.kind = wb::CellValue::Kind::Formula;
         v.formula = formula;
-        v.number = number;
-        v.text = text;
         cells[{row, column}] = {v, formatId};
     }
     void setFormat(int row, int column, int formatId)

@@ -2,6 +2,7 @@
 // widths, formula tokens, and the sheets the writer refuses.
 #include "Records.h"
 #include "FakeSheet.h"
+#include "Formula.h"
 #include "FormulaCompiler.h"
 #include "RecordIds.h"
 #include "RecordWriter.h"
@@ -389,53 +390,89 @@ TEST(XfTable, TooManyFormatsAreRefused)
     EXPECT_EQ(int(t.xfs().size()), XfTable::MaxXfs);
 }
 
-QByteArray hex(const char* h)
+QByteArray tokensOf(const char* formula, int row = 1, int column = 1)
 {
-    return QByteArray::fromHex(h);
+    return compileFormula(fx::Formula::parse(QString::fromUtf8(formula)), row, column).toHex();
+}
+
+QByteArray hexOf(const char* spaced)
+{
+    return QByteArray(spaced).replace(' ', "");
 }
 
 TEST(Formulas, TokensInReversePolishWithTheirClasses)
 {
+    // Typed in cell A1.
     const struct {
         const char* formula;
         const char* tokens;
     } cases[] = {
-        {"=B1*2", "440000 01c0 1e0200 05"},
-        {"=$A$1+1", "440000 0000 1e0100 03"},
-        {"=SUM(A1:B2)", "25 0000 0100 00c0 01c0 42 01 0400"},
+        {"=RC[1]*2", "440000 01c0 1e0200 05"},
+        {"=R1C1+1", "440000 0000 1e0100 03"},
+        {"=SUM(RC:R[1]C[1])", "25 0000 0100 00c0 01c0 42 01 0400"},
         {"=-2^2", "1e0200 13 1e0200 07"},
+        {"=+1", "1e0100 12"},
         {"=\"ab\"&\"c\"", "17 02 00 6162 17 01 00 63 08"},
         {"=\"小\"", "17 01 01 0f5c"},
         {"=10%", "1e0a00 14"},
         {"=(1+2)*3", "1e0100 1e0200 03 15 1e0300 05"},
         {"=ROUND(1.5,0)", "1f 000000000000f83f 1e0000 41 1b00"},
-        {"=IF(A1,1,2)", "440000 00c0 1902 0700 1e0100 1908 0a00 1e0200 1908 0300 42 03 0100"},
-        {"=IF(A1,1)", "440000 00c0 1902 0700 1e0100 1908 0300 42 02 0100"},
+        {"=IF(RC,1,2)", "440000 00c0 1902 0700 1e0100 1908 0a00 1e0200 1908 0300 42 03 0100"},
+        {"=IF(RC,1)", "440000 00c0 1902 0700 1e0100 1908 0300 42 02 0100"},
         {"=TRUE", "1d 01"},
         {"=#N/A", "1c 2a"},
-        {"=A1<>B1", "440000 00c0 440000 01c0 0e"},
-        {"=LEFT(A1,)", "440000 00c0 16 42 02 7300"},
+        {"=RC<>RC[1]", "440000 00c0 440000 01c0 0e"},
+        {"=LEFT(RC,)", "440000 00c0 16 42 02 7300"},
+        {"=1-2*3/4>=5", "1e0100 1e0200 1e0300 05 1e0400 06 04 1e0500 0c"},
+        {"=1<2", "1e0100 1e0200 09"},
+        {"=1<=2", "1e0100 1e0200 0a"},
+        {"=1=2", "1e0100 1e0200 0b"},
+        {"=1>2", "1e0100 1e0200 0d"},
+        {"=70000", "1f 000000000017f140"},
+        // Volatile functions are marked first, so readers recalculate them.
+        {"=TODAY()", "1901 0000 41 dd00"},
+        {"=NOW()+1", "1901 0000 41 4a00 1e0100 03"},
+        // Unknown functions and names are the constant #NAME?, their arguments dropped.
+        {"=FOO()", "1c 1d"},
+        {"=FOO(1,R1C1)+1", "1c 1d 1e0100 03"},
+        {"=NOPE", "1c 1d"},
+        {"=ISERROR(FOO())", "1c 1d 41 0300"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
-        QByteArray want = hex(QByteArray(c.tokens).replace(' ', "").constData());
-        EXPECT_EQ(compileFormula(QString::fromUtf8(c.formula), QStringLiteral("A1")).toHex(),
-                  want.toHex());
+        EXPECT_EQ(tokensOf(c.formula), hexOf(c.tokens));
     }
 }
 
-TEST(Formulas, WhatTheFileCannotHoldIsRefused)
+TEST(Formulas, ReferencesHoldTheCellTheyNameWithTheirRelativeFlags)
 {
-    for (const char* f : {"B1*2", "=FOO(1)", "=Sheet2!A1", "=A1:", "=(1", "=\"open", "=ROUND(1)",
-                          "=XFD1", "=A65537", "=1+"}) {
-        SCOPED_TRACE(f);
-        EXPECT_THROW(compileFormula(QString::fromUtf8(f), QStringLiteral("C3")), qx::Error);
-    }
-    try {
-        compileFormula(QStringLiteral("=FOO(1)"), QStringLiteral("C3"));
-    } catch (const qx::Error& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("C3")));
-        EXPECT_TRUE(e.description().contains(QStringLiteral("FOO")));
+    // Typed in cell C3 (row 3, column 3).
+    const struct {
+        const char* formula;
+        const char* tokens;
+    } cases[] = {
+        {"=R[-1]C*2", "440100 02c0 1e0200 05"},
+        {"=R1C1", "440000 0000"},
+        {"=R1C", "440000 0240"}, // row absolute, column relative
+        {"=RC1", "440200 0080"}, // row relative, column absolute
+        {"=R3C3:R4C4", "450200 0300 0200 0300"},
+        {"=SUM(R[-2]C[-2]:R[1]C[1])", "25 0000 0300 00c0 03c0 42 01 0400"},
+        // Corners of mixed kinds are put in order once the cell is known: R5C above R[-1]C.
+        {"=SUM(R5C:R[-1]C)", "25 0100 0400 02c0 0240 42 01 0400"},
+        // Whole columns and rows span the sheet.
+        {"=SUM(C1)", "25 0000 ffff 0000 0000 42 01 0400"},
+        {"=SUM(R[-1])", "25 0100 0100 0080 ff80 42 01 0400"},
+        {"=SUM(R1C1:R2C2:R3C3)", "25 0000 0100 0000 0100 24 0200 0200 11 42 01 0400"},
+        // A relative reference that leaves the sheet is a #REF! reference of the same class.
+        {"=R[-3]C", "4a 00000000"},
+        {"=RC[-3]+1", "4a 00000000 1e0100 03"},
+        {"=SUM(R[-5]C:RC)", "2b 0000000000000000 42 01 0400"},
+        {"=R[65534]C", "4a 00000000"},
+        {"=R[65533]C", "44ffff 02c0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(tokensOf(c.formula, 3, 3), hexOf(c.tokens));
     }
 }
 
@@ -459,8 +496,21 @@ TEST(WorkbookStream, SheetsTheFormatCannotHoldAreRefused)
         {"print area", [](test::FakeSheet& s) { s.setup.printArea = QStringLiteral("A1:B2"); }},
         {"print titles",
          [](test::FakeSheet& s) { s.setup.printTitleRows = QStringLiteral("$1:$2"); }},
-        {"bad formula",
-         [](test::FakeSheet& s) { s.setFormula(1, 1, QStringLiteral("=NOPE()"), 0); }},
+        {"formula that does not read",
+         [](test::FakeSheet& s) {
+             s.setFormula(1, 1, QStringLiteral("=ROUND(1)"), test::numberValue(0));
+         }},
+        {"formula of another sheet",
+         [](test::FakeSheet& s) {
+             s.setFormula(1, 1, QStringLiteral("=Sheet2!R1C1"), test::numberValue(0));
+         }},
+        {"formula longer than its record",
+         [](test::FakeSheet& s) {
+             QString f = QStringLiteral("=\"") + QString(255, u'字') + u'"';
+             for (int i = 0; i < 4; ++i)
+                 f += f.mid(1).prepend(u'&');
+             s.setFormula(1, 1, f, test::textValue({}));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -480,6 +530,78 @@ std::vector<Record> sheetRecords(const test::FakeSheet& s)
     const auto eof =
         std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.id == rec::Eof; });
     return std::vector<Record>(eof + 1, recs.end());
+}
+
+// The cached result of each kind in the FORMULA record's value field, the text in a STRING
+// record after it, and the flag that has the reader calculate the formula again.
+TEST(WorkbookStream, FormulaRecordsHoldTheirCachedResults)
+{
+    const struct {
+        const char* what;
+        wb::CellValue result;
+        const char* value;  // the 8 bytes of the value field
+        const char* string; // the STRING record's body, if one follows
+    } cases[] = {
+        {"number", test::numberValue(2.5), "0000000000000440", nullptr},
+        {"text", test::textValue(QStringLiteral("ab")), "000000000000ffff", "02000061 62"},
+        {"wide text", test::textValue(QStringLiteral("受注")), "000000000000ffff",
+         "020001 d753 e86c"},
+        {"empty text", test::textValue({}), "030000000000ffff", nullptr},
+        {"true", test::booleanValue(true), "010001000000ffff", nullptr},
+        {"false", test::booleanValue(false), "010000000000ffff", nullptr},
+        {"error", test::errorValue(wb::CellError::Div0), "020007000000ffff", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeSheet s;
+        s.setFormula(2, 3, QStringLiteral("=R[-1]C"), c.result);
+        const auto recs = sheetRecords(s);
+        auto f = std::find_if(recs.begin(), recs.end(),
+                              [](const Record& r) { return r.id == rec::Formula; });
+        ASSERT_NE(f, recs.end());
+        // row 1, column 2, XF 15; value; flags: calculate on load; chn; tokens
+        EXPECT_EQ(f->body.toHex(), hexOf("0100 0200 0f00") + hexOf(c.value) +
+                                       hexOf("0100 00000000 0500 440000 02c0"));
+        const auto next = f + 1;
+        if (c.string) {
+            ASSERT_EQ(next->id, rec::String);
+            EXPECT_EQ(next->body.toHex(), hexOf(c.string));
+        } else {
+            EXPECT_NE(next->id, rec::String);
+        }
+    }
+}
+
+// The globals tell readers that no engine they know calculated the results, so they calculate
+// every formula when they open the file.
+TEST(WorkbookStream, GlobalsAskForAFullCalculationOnLoad)
+{
+    test::FakeSheet s;
+    s.setFormula(1, 1, QStringLiteral("=1+2"), test::numberValue(3));
+    const auto recs = split(workbookStream(s));
+    auto recalc = std::find_if(recs.begin(), recs.end(),
+                               [](const Record& r) { return r.id == rec::RecalcId; });
+    ASSERT_NE(recalc, recs.end());
+    EXPECT_EQ(recalc->body.toHex(), QByteArray("c101000000000000"));
+    auto boundSheet = std::find_if(recs.begin(), recs.end(),
+                                   [](const Record& r) { return r.id == rec::BoundSheet; });
+    auto sst =
+        std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.id == rec::Sst; });
+    EXPECT_LT(boundSheet, recalc);
+    EXPECT_LT(recalc, sst);
+}
+
+TEST(WorkbookStream, FormulaThatCannotBeSavedNamesItsCell)
+{
+    test::FakeSheet s;
+    s.setFormula(3, 28, QStringLiteral("=ROUND(1)"), test::numberValue(0));
+    try {
+        workbookStream(s);
+        ADD_FAILURE() << "saved";
+    } catch (const qx::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("AB3"))) << e.what();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ROUND"))) << e.what();
+    }
 }
 
 TEST(WorkbookStream, FormattedEmptyCellsRunTogether)

@@ -1,18 +1,28 @@
-"""Reads formulas.xls with python3-xlrd (formatting_info=True): the formulas' cached results, the
-cells that are dates and their number formats.
+"""Checks formulas.xls with readers written elsewhere: python3-xlrd (formatting_info=True) reads
+the formulas' cached results, the date cells as dates and the number format codes; LibreOffice
+headless (fresh profile) converts the file to .xlsx, and openpyxl reads from that the formulas
+as LibreOffice decoded them (A1 texts) and the values LibreOffice calculated when it loaded the
+file.
 
 Usage: check_formulas.py <fixture folder>
 """
+import datetime
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
+import openpyxl
 import xlrd
 
 FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
 FIXTURE = os.path.join(FOLDER, "formulas.xls")
 
-D, N = xlrd.XL_CELL_DATE, xlrd.XL_CELL_NUMBER
+D, N, T = xlrd.XL_CELL_DATE, xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT
+B, E = xlrd.XL_CELL_BOOLEAN, xlrd.XL_CELL_ERROR
+TODAY = object()  # LibreOffice's own today
 
 # Column D of the fixture: cell, cell type, value, number format code.
 NUMBERS = [
@@ -24,6 +34,32 @@ NUMBERS = [
     ("D6", N, 12345.678, "0.00E+00"),
     ("D7", D, 45658.75, "yyyy/m/d h:mm"),
 ]
+
+# Column B: the formula as typed (R1C1), the cached result as xlrd reads it (cell type, value),
+# the formula as LibreOffice decodes it (A1), and the value LibreOffice calculates.
+FORMULAS = [
+    ("B1", "=1+2", N, 3, "=1+2", 3),
+    ("B2", "=SUM(R1C1:R2C1)", N, 3, "=SUM($A$1:$A$2)", 3),
+    ("B3", "=R[-1]C*2", N, 6, "=B2*2", 6),
+    ("B4", '=LEN("受注")', N, 2, '=LEN("受注")', 2),
+    ("B5", '=IF(R1C1>2,"big","small")', T, "small", '=IF($A$1>2,"big","small")', "small"),
+    ("B6", "=TODAY()", D, 45658, "=TODAY()", TODAY),
+    ("B7", "=ROUND(2.345,2)", N, 2.35, "=ROUND(2.345,2)", 2.35),
+    ("B8", "=R1C1+R2C1*10", N, 21, "=$A$1+$A$2*10", 21),
+    ("B9", "=R1C1<R2C1", B, 1, "=$A$1<$A$2", True),
+    ("B10", "=1/0", E, 0x07, "=1/0", "#DIV/0!"),
+    ("B12", '=""', T, "", '=""', None),
+    ("B13", "=R1C1*10", N, 999, "=$A$1*10", 10),  # a stale cache, calculated again on load
+    ("B14", '=R[-13]C[-1]&"x"', T, "1x", '=A1&"x"', "1x"),
+    ("B15", "=R[-20]C", E, 0x17, "=#REF!", "#REF!"),
+    ("B16", "=SUM(C1)", N, 3, "=SUM($A:$A)", 3),
+    ("B17", "=DATE(2025,1,1)", D, 45658, "=DATE(2025,1,1)", datetime.datetime(2025, 1, 1)),
+    ("B18", "=SUM(R[-17]C[-1]:R[-16]C[-1])", N, 3, "=SUM(A1:A2)", 3),
+]
+# B11 is =FOO(), a function no one knows. It is saved as the constant #NAME? (never as a call of
+# a function outside the workbook); xlrd reads the cached #NAME?. LibreOffice imports no error
+# constant of an .xls formula other than #N/A: it shows an empty formula with the value #N/A.
+UNKNOWN = "B11"
 
 
 def cell_of(a1):
@@ -53,6 +89,66 @@ class Xlrd(unittest.TestCase):
         self.assertEqual(sorted(custom.values()),
                          sorted(code for _, ctype, _, code in NUMBERS if ctype == D))
         self.assertEqual(min(custom), 164)
+
+    def test_cached_results(self):
+        for a1, _, ctype, value, _, _ in FORMULAS + [(UNKNOWN, None, E, 0x1D, None, None)]:
+            with self.subTest(cell=a1):
+                c = self.sheet.cell(*cell_of(a1))
+                self.assertEqual(c.ctype, ctype)
+                self.assertEqual(c.value, value)
+        self.assertEqual(self.format_code("B6"), "yyyy/m/d")
+
+
+class LibreOffice(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.out = tempfile.mkdtemp(prefix="xls-formulas-out-")
+        home = tempfile.mkdtemp(prefix="xls-formulas-home-")
+        try:
+            cls.run_ = subprocess.run(
+                ["soffice", "--headless", "--norestore", "--convert-to", "xlsx", "--outdir",
+                 cls.out, FIXTURE],
+                env=dict(os.environ, HOME=home), capture_output=True, text=True, timeout=400)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+        path = os.path.join(cls.out, "formulas.xlsx")
+        cls.formulas = openpyxl.load_workbook(path).active
+        cls.values = openpyxl.load_workbook(path, data_only=True).active
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.out, ignore_errors=True)
+
+    def test_converts(self):
+        self.assertEqual(self.run_.returncode, 0, self.run_.stderr)
+        self.assertNotIn("Error", self.run_.stderr)
+
+    def test_formulas_decode_to_what_was_typed(self):
+        for a1, typed, _, _, a1_text, _ in FORMULAS:
+            with self.subTest(cell=a1, typed=typed):
+                self.assertEqual(self.formulas[a1].value, a1_text)
+
+    def test_values_are_calculated_on_load(self):
+        for a1, _, _, _, _, value in FORMULAS:
+            with self.subTest(cell=a1):
+                got = self.values[a1].value
+                if value is TODAY:
+                    # LibreOffice's today, read back as a date: not the cached 2025-01-01
+                    days = abs((got.date() - datetime.date.today()).days)
+                    self.assertLessEqual(days, 1)
+                else:
+                    self.assertEqual(got, value)
+
+    def test_unknown_function_is_no_outside_call(self):
+        self.assertNotIn("FOO", str(self.formulas[UNKNOWN].value).upper())
+        self.assertIn(self.values[UNKNOWN].value, ("#NAME?", "#N/A"))
+
+    def test_number_formats(self):
+        for a1, code in [("D1", "yyyy/m/d"), ("D3", "h:mm"), ("D4", "0%"), ("D5", "#,##0"),
+                         ("D6", "0.00E+00"), ("B6", "yyyy/m/d"), ("B17", "yyyy/m/d")]:
+            with self.subTest(cell=a1):
+                self.assertEqual(self.formulas[a1].number_format, code)
+        self.assertEqual(self.values["D1"].value, datetime.datetime(2025, 1, 1))
 
 
 if __name__ == "__main__":
