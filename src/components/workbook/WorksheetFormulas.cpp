@@ -8,6 +8,8 @@
 
 #include <QTime>
 
+#include <utility>
+
 namespace wb {
 
 namespace {
@@ -117,18 +119,31 @@ void Worksheet::recalculate()
     if (m_formulas.empty())
         return;
     const double clock = now();
-    // 0: not evaluated in this pass, 1: being evaluated (a circular reference reads 0), 2: done.
-    std::map<CellRef, int> state;
+
+    // A formula that reads a formula cell evaluates that one first, so a chain is evaluated in
+    // the order it needs. The nesting is capped: past MaxChain a formula cell reads the value it
+    // has, the reader is marked as not final, and a further pass goes on from there, so a long
+    // chain takes several passes and never a deep stack. A circular reference reads 0.
+    constexpr int MaxChain = 64;
+    enum State : unsigned char { Stale, Evaluating, Final, NotFinal };
+    std::map<CellRef, State> state;
+    int chain = 0;
+    bool readNotFinal = false; // the formula being evaluated read a value that is not final
 
     std::function<fx::Value(int, int)> valueAt;
     auto evaluateCell = [&](const CellRef& at, const fx::Formula& formula) -> fx::Value {
-        int& s = state[at];
-        CellValue& cell = touchRow(at.row).values[at.column];
-        if (s == 2)
-            return toFx(cell);
-        if (s == 1)
+        State& s = state[at];
+        if (s == Final)
+            return toFx(cellValue(at.row, at.column));
+        if (s == Evaluating)
             return fx::Value::fromNumber(0);
-        s = 1;
+        if (s == NotFinal || chain >= MaxChain) {
+            readNotFinal = true;
+            return toFx(cellValue(at.row, at.column));
+        }
+        s = Evaluating;
+        ++chain;
+        const bool outerNotFinal = std::exchange(readNotFinal, false);
         fx::EvalContext context;
         context.row = at.row;
         context.column = at.column;
@@ -137,12 +152,13 @@ void Worksheet::recalculate()
         context.cellsIn = [&](int top, int left, int bottom, int right,
                               const std::function<void(int, int, const fx::Value&)>& visit) {
             const int last = std::min(bottom, static_cast<int>(m_rows.size()));
+            std::vector<int> columns;
             for (int r = top; r <= last; ++r) {
                 // Columns first, then values: evaluating a formula cell never adds values, so
-                // the row's vector stays where it is.
-                std::vector<int> columns;
-                for (auto it = m_rows[static_cast<size_t>(r - 1)].values.lower_bound(left);
-                     it != m_rows[static_cast<size_t>(r - 1)].values.end() && it->first <= right;
+                // the row's vector stays where it is, but its items may be rewritten.
+                columns.clear();
+                const RowValues& values = m_rows[static_cast<size_t>(r - 1)].values;
+                for (auto it = values.lower_bound(left); it != values.end() && it->first <= right;
                      ++it)
                     columns.push_back(it->first);
                 for (int c : columns) {
@@ -154,7 +170,9 @@ void Worksheet::recalculate()
         };
         const fx::Value result = fx::evaluate(formula, context);
         storeResult(touchRow(at.row).values[at.column], result);
-        state[at] = 2;
+        --chain;
+        state[at] = readNotFinal ? NotFinal : Final;
+        readNotFinal = outerNotFinal || readNotFinal;
         return result;
     };
     valueAt = [&](int row, int column) -> fx::Value {
@@ -163,8 +181,16 @@ void Worksheet::recalculate()
             return evaluateCell(found->first, *found->second);
         return toFx(cellValue(row, column));
     };
-    for (const auto& [at, formula] : m_formulas)
-        evaluateCell(at, *formula);
+    for (bool again = true; again;) {
+        again = false;
+        for (auto& [at, s] : state)
+            if (s == NotFinal)
+                s = Stale;
+        for (const auto& [at, formula] : m_formulas) {
+            evaluateCell(at, *formula);
+            again = again || state[at] == NotFinal;
+        }
+    }
 }
 
 } // namespace wb

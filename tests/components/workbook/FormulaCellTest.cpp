@@ -142,3 +142,16 @@ TEST_F(FormulaCellTest, CachedValuesFollowTheCellsTheyRead)
     book.SaveAs(QStringLiteral("unused"));
     EXPECT_EQ(saved, 100);
 }
+
+TEST_F(FormulaCellTest, LongChainsAreEvaluatedWhateverTheirDirection)
+{
+    // 3,000 formula cells, each reading the next one down, then each reading the one above.
+    for (int r = 1; r < 3000; ++r)
+        app.Cells(r, 1).setFormulaR1C1(QStringLiteral("=R[1]C+1"));
+    app.Cells(3000, 1).setFormulaR1C1(QStringLiteral("1"));
+    app.Cells(1, 2).setFormulaR1C1(QStringLiteral("1"));
+    for (int r = 2; r <= 3000; ++r)
+        app.Cells(r, 2).setFormulaR1C1(QStringLiteral("=R[-1]C+1"));
+    EXPECT_EQ(app.Cells(1, 1).value().number, 3000);
+    EXPECT_EQ(app.Cells(3000, 2).value().number, 3000);
+}
