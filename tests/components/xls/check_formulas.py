@@ -2,10 +2,12 @@
 the formulas' cached results, the date cells as dates and the number format codes; LibreOffice
 headless (fresh profile) converts the file to .xlsx, and openpyxl reads from that the formulas
 as LibreOffice decoded them (A1 texts) and the values LibreOffice calculated when it loaded the
-file.
+file. gnumeric's ssconvert shows the cells as its sheet displays them, number formats applied, after
+it calculated the formulas again.
 
 Usage: check_formulas.py <fixture folder>
 """
+import csv
 import datetime
 import os
 import shutil
@@ -149,6 +151,47 @@ class LibreOffice(unittest.TestCase):
             with self.subTest(cell=a1):
                 self.assertEqual(self.formulas[a1].number_format, code)
         self.assertEqual(self.values["D1"].value, datetime.datetime(2025, 1, 1))
+
+
+class Gnumeric(unittest.TestCase):
+    """ssconvert writes the cells as shown: number formats applied, formulas calculated on load."""
+
+    @classmethod
+    def setUpClass(cls):
+        out = tempfile.mkdtemp(prefix="xls-formulas-gnumeric-")
+        try:
+            target = os.path.join(out, "formulas.txt")
+            cls.run_ = subprocess.run(
+                ["ssconvert", "--export-type=Gnumeric_stf:stf_assistant", "-O", "format=preserve",
+                 FIXTURE, target],
+                env=dict(os.environ, HOME=out), capture_output=True, text=True, timeout=300)
+            with open(target, encoding="utf-8") as f:
+                cls.rows = list(csv.reader(f))
+        finally:
+            shutil.rmtree(out, ignore_errors=True)
+
+    def shown(self, a1):
+        row, col = cell_of(a1)
+        return self.rows[row][col]
+
+    def test_numbers_show_as_their_formats_say(self):
+        for a1, text in [("D1", "2025/1/1"), ("D2", "2025年1月1日"), ("D3", "12:00"),
+                         ("D4", "25%"), ("D5", "1,234,567"), ("D6", "1.23E+04"),
+                         ("D7", "2025/1/1 18:00"), ("B17", "2025/1/1")]:
+            with self.subTest(cell=a1):
+                self.assertEqual(self.shown(a1), text)
+
+    def test_formulas_are_calculated_on_load(self):
+        today = datetime.date.today()
+        yesterday = today - datetime.timedelta(days=1)
+        self.assertIn(self.shown("B6"), ["%d/%d/%d" % (d.year, d.month, d.day)
+                                         for d in (today, yesterday)])
+        self.assertEqual(self.shown("B13"), "10")  # the stale cache is not shown
+        for a1, text in [("B1", "3"), ("B3", "6"), ("B5", "small"), ("B9", "TRUE"),
+                         ("B10", "#DIV/0!"), ("B11", "#NAME?"), ("B14", "1x"), ("B15", "#REF!"),
+                         ("B16", "3"), ("B18", "3")]:
+            with self.subTest(cell=a1):
+                self.assertEqual(self.shown(a1), text)
 
 
 if __name__ == "__main__":
