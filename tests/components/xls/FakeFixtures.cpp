@@ -299,6 +299,9 @@ void buildFormulas(FakeSheet& s)
         {"=SUM(C1)", numberValue(3), 0},
         {"=DATE(2025,1,1)", numberValue(45658), date},
         {"=SUM(R[-17]C[-1]:R[-16]C[-1])", numberValue(3), 0},
+        {"=SUM(R1C1:R2C1:R1C1)", numberValue(3), 0},
+        {"=SUM(R[-19]C[-1],R2C1)", numberValue(3), 0},
+        {"=-R[-20]C[-1]%", numberValue(-0.01), 0},
     };
     row = 1;
     for (const auto& f : formulas)

@@ -57,6 +57,9 @@ FORMULAS = [
     ("B16", "=SUM(C1)", N, 3, "=SUM($A:$A)", 3),
     ("B17", "=DATE(2025,1,1)", D, 45658, "=DATE(2025,1,1)", datetime.datetime(2025, 1, 1)),
     ("B18", "=SUM(R[-17]C[-1]:R[-16]C[-1])", N, 3, "=SUM(A1:A2)", 3),
+    ("B19", "=SUM(R1C1:R2C1:R1C1)", N, 3, "=SUM($A$1:$A$2:$A$1)", 3),
+    ("B20", "=SUM(R[-19]C[-1],R2C1)", N, 3, "=SUM(A1,$A$2)", 3),
+    ("B21", "=-R[-20]C[-1]%", N, -0.01, "=-A1%", -0.01),
 ]
 # B11 is =FOO(), a function no one knows. It is saved as the constant #NAME? (never as a call of
 # a function outside the workbook); xlrd reads the cached #NAME?. LibreOffice imports no error
