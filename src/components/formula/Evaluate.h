@@ -44,8 +44,9 @@ struct EvalContext {
 // values (#VALUE!, #DIV/0!, ...), as in the spreadsheet.
 Value evaluate(const Formula& formula, const EvalContext& context);
 
-// A number as the General format shows it in a cell or in "&": up to 15 significant digits,
-// no trailing zeros, an exponent for very large or small magnitudes ("1.5", "1E+20").
+// A number as text the way formulas convert it ("&", LEN, TEXT with "General"): up to 15
+// significant digits without trailing zeros, and an exponent ("1E+20", "1E-05") when the
+// decimal exponent is below -4 or above 14.
 QString generalText(double number);
 
 } // namespace fx

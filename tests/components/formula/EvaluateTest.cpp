@@ -443,3 +443,39 @@ TEST(Evaluate, DatesAndPlaces)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Evaluate, NumbersAsText)
+{
+    const struct {
+        double number;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1.5, "1.5"},
+        {-2, "-2"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E+15"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {46000.75, "46000.75"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fx::generalText(c.number), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(Evaluate, WithoutCellAccessReferencesReadAsEmpty)
+{
+    fx::EvalContext context; // no cell and no cellsIn: every cell reads as empty
+    context.row = 2;
+    context.column = 2;
+    const Value v = fx::evaluate(Formula::parse(QStringLiteral("=R1C1+SUM(C1)+1")), context);
+    EXPECT_EQ(describe(v), describe(num(1)));
+}
+
+} // namespace
