@@ -5,6 +5,10 @@ as LibreOffice decoded them (A1 texts) and the values LibreOffice calculated whe
 file. gnumeric's ssconvert shows the cells as its sheet displays them, number formats applied, after
 it calculated the formulas again.
 
+typed.xls holds texts typed into the engine's cells: the dates, times and numbers must carry the
+formats the engine gave them, and every formula's cached result, which the engine calculated, must
+be the value LibreOffice calculates.
+
 Usage: check_formulas.py <fixture folder>
 """
 import csv
@@ -21,6 +25,7 @@ import xlrd
 
 FOLDER = sys.argv[1] if len(sys.argv) > 1 else "."
 FIXTURE = os.path.join(FOLDER, "formulas.xls")
+TYPED = os.path.join(FOLDER, "typed.xls")
 
 D, N, T = xlrd.XL_CELL_DATE, xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT
 B, E = xlrd.XL_CELL_BOOLEAN, xlrd.XL_CELL_ERROR
@@ -112,13 +117,15 @@ class LibreOffice(unittest.TestCase):
         try:
             cls.run_ = subprocess.run(
                 ["soffice", "--headless", "--norestore", "--convert-to", "xlsx", "--outdir",
-                 cls.out, FIXTURE],
+                 cls.out, FIXTURE, TYPED],
                 env=dict(os.environ, HOME=home), capture_output=True, text=True, timeout=400)
         finally:
             shutil.rmtree(home, ignore_errors=True)
         path = os.path.join(cls.out, "formulas.xlsx")
         cls.formulas = openpyxl.load_workbook(path).active
         cls.values = openpyxl.load_workbook(path, data_only=True).active
+        cls.typed = openpyxl.load_workbook(os.path.join(cls.out, "typed.xlsx"),
+                                           data_only=True).active
 
     @classmethod
     def tearDownClass(cls):
@@ -154,6 +161,63 @@ class LibreOffice(unittest.TestCase):
             with self.subTest(cell=a1):
                 self.assertEqual(self.formulas[a1].number_format, code)
         self.assertEqual(self.values["D1"].value, datetime.datetime(2025, 1, 1))
+
+    def test_typed_formulas_cache_what_libreoffice_calculates(self):
+        book = xlrd.open_workbook(TYPED, formatting_info=True)
+        sheet = book.sheet_by_index(0)
+        for row in range(sheet.nrows):
+            a1 = "B%d" % (row + 1)
+            if a1 in ("B3", "B6", "B7"):
+                continue  # TODAY(); =FOO() and a reference to it: see UNKNOWN
+            with self.subTest(cell=a1):
+                cached = sheet.cell(row, 1)
+                got = self.typed[a1].value
+                if cached.ctype == E:
+                    self.assertEqual(got, xlrd.error_text_from_code[cached.value])
+                elif cached.ctype == T and cached.value == "":
+                    self.assertIn(got, ("", None))
+                elif cached.ctype == B:
+                    self.assertEqual(got, bool(cached.value))
+                else:
+                    self.assertEqual(got, cached.value)
+        self.assertIsInstance(self.typed["B3"].value, datetime.datetime)
+
+
+class Typed(unittest.TestCase):
+    """The engine's typed input as xlrd reads it."""
+
+    def test_typed_values_and_their_formats(self):
+        book = xlrd.open_workbook(TYPED, formatting_info=True)
+        sheet = book.sheet_by_index(0)
+
+        def code(row, col):
+            return book.format_map[book.xf_list[sheet.cell_xf_index(row, col)].format_key].format_str
+
+        table = [
+            ("A1", D, 45658, "yyyy/m/d"),
+            ("A2", D, 45658, 'yyyy"年"m"月"d"日"'),
+            ("A3", D, 12.5 / 24, "h:mm"),
+            ("A4", N, 0.25, "0%"),
+            ("A5", N, 1234, "#,##0"),
+            ("A6", N, 1500, "0.00E+00"),
+            ("A7", D, 45658.75, "yyyy/m/d h:mm"),
+            ("A8", T, "=1+2", "General"),
+            ("A9", E, 0x2A, "General"),
+            ("A10", B, 1, "General"),
+            ("B3", D, None, "yyyy/m/d"),  # TODAY(): the engine's today
+            ("B6", E, 0x1D, "General"),
+            ("B12", T, "45658日", "General"),
+        ]
+        for a1, ctype, value, fmt in table:
+            with self.subTest(cell=a1):
+                row, col = cell_of(a1)
+                c = sheet.cell(row, col)
+                self.assertEqual(c.ctype, ctype)
+                if ctype in (N, D) and value is not None:
+                    self.assertAlmostEqual(c.value, value)
+                elif value is not None:
+                    self.assertEqual(c.value, value)
+                self.assertEqual(code(row, col), fmt)
 
 
 class Gnumeric(unittest.TestCase):
