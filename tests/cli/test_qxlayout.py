@@ -120,6 +120,45 @@ class QxLayoutTest(unittest.TestCase):
         self.assertEqual(sheet.cell_value(1, 72), "最終変更日")
         self.assertEqual(sheet.cell_value(2, 86), "1.0")          # the apostrophe keeps text
 
+    def test_header_values_read_as_typed_input(self):
+        """A date shows as a date, a decimal as a number, =TODAY() as the day of the run, by
+        xlrd from the cached values and by LibreOffice after it recalculated them."""
+        import datetime
+        header = ["受注", "J01", "1,024", "山田", "2026/12/18", "=TODAY()", "0.08"]
+        out = self.generate(layout(header))
+        book = xlrd.open_workbook(out, formatting_info=True)
+        sheet = book.sheet_by_index(0)
+        today = (datetime.date.today() - datetime.date(1899, 12, 30)).days
+
+        def number_format(row, col):
+            return book.format_map[book.xf_list[sheet.cell_xf_index(row, col)].format_key]
+
+        for col, kind, value, fmt in [(58, xlrd.XL_CELL_DATE, 46374, "yyyy/m/d"),
+                                      (72, xlrd.XL_CELL_DATE, today, "yyyy/m/d"),
+                                      (86, xlrd.XL_CELL_NUMBER, 0.08, "General"),
+                                      (32, xlrd.XL_CELL_NUMBER, 1024, "#,##0")]:
+            with self.subTest(col=col):
+                self.assertEqual(sheet.cell_type(2, col), kind)
+                self.assertEqual(sheet.cell_value(2, col), value)
+                self.assertEqual(number_format(2, col).format_str, fmt)
+
+        home = tempfile.mkdtemp()
+        try:
+            r = subprocess.run(["soffice", "--headless", "--convert-to", "xlsx", "--outdir",
+                                self.dir, out], env={**os.environ, "HOME": home},
+                               capture_output=True, text=True, timeout=180)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        import openpyxl
+        xlsx = os.path.join(self.dir, "out.xlsx")
+        formulas = openpyxl.load_workbook(xlsx).active
+        values = openpyxl.load_workbook(xlsx, data_only=True).active
+        self.assertEqual(formulas["BU3"].value, "=TODAY()")
+        self.assertEqual(values["BU3"].value.date(), datetime.date.today())
+        self.assertEqual(values["BG3"].value.date(), datetime.date(2026, 12, 18))
+        self.assertEqual(values["CI3"].value, 0.08)
+
     def test_empty_header_still_boxed_and_merged(self):
         book = xlrd.open_workbook(self.generate(layout()), formatting_info=True)
         sheet = book.sheet_by_index(0)
