@@ -5,6 +5,7 @@
 #include "Functions.h"
 #include "QxError.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fx {
@@ -14,8 +15,27 @@ namespace {
 // Nesting deeper than this (parentheses, calls, signs) is refused, so that evaluating and
 // compiling a tree can recurse without running out of stack.
 constexpr int MaxDepth = 100;
-// The longest text a formula may hold in quotes, as the spreadsheet allows.
+// The longest text a formula may hold in quotes, and the longest formula, as the spreadsheet
+// allows.
 constexpr qsizetype MaxLiteralText = 255;
+constexpr qsizetype MaxFormulaLength = 8192;
+// Evaluating, rendering and compiling walk the tree recursively, so its depth is capped as well:
+// a long chain of operators ("=1+1+1+...", "=1%%%...") builds one level per operator.
+constexpr int MaxTreeDepth = 1000;
+
+int treeDepth(const Node& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const Node*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [n, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const Node& c : n->children)
+            pending.emplace_back(&c, depth + 1);
+    }
+    return deepest;
+}
 
 const ErrorCode allErrors[] = {ErrorCode::Null, ErrorCode::Div0, ErrorCode::Value, ErrorCode::Ref,
                                ErrorCode::Name, ErrorCode::Num,  ErrorCode::NA};
@@ -810,10 +830,16 @@ std::optional<ErrorCode> errorFromText(QStringView text)
 
 Formula Formula::parse(const QString& text)
 {
+    if (text.size() > MaxFormulaLength)
+        syntaxError(text, QStringLiteral("数式が長すぎます（%1 文字まで）").arg(MaxFormulaLength));
     refuseOutsideReferences(text);
     Parser parser(text);
     Formula f;
     f.m_root = std::make_shared<const Node>(parser.parseFormula());
+    if (treeDepth(*f.m_root) > MaxTreeDepth)
+        syntaxError(
+            text,
+            QStringLiteral("式が複雑すぎます（演算子の連なりは %1 段まで）").arg(MaxTreeDepth));
     f.m_text = text;
     return f;
 }

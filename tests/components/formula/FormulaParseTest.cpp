@@ -193,6 +193,9 @@ TEST(FormulaParse, RefusalsNameWhatWasRefused)
         {QStringLiteral("=") + QString(101, u'(') + u'1' + QString(101, u')'),
          QStringLiteral("入れ子")},
         {QStringLiteral("=") + QString(200, u'-') + u'1', QStringLiteral("入れ子")},
+        {QStringLiteral("=1") + QString(1000, u'%'), QStringLiteral("複雑")},
+        {QStringLiteral("=1") + QStringLiteral("+1").repeated(1000), QStringLiteral("複雑")},
+        {QStringLiteral("=\"") + QString(8190, u'x') + u'"', QStringLiteral("長すぎ")},
         // references outside the sheet's size
         {QStringLiteral("=R0C1"), QStringLiteral("範囲外")},
         {QStringLiteral("=R65537C1"), QStringLiteral("範囲外")},
@@ -228,6 +231,13 @@ TEST(FormulaParse, RefusalsNameWhatWasRefused)
     EXPECT_TRUE(refusal(QStringLiteral("=Sheet2!R1C1")).contains(QStringLiteral("外")));
     EXPECT_FALSE(
         refusal(QStringLiteral("=Sheet2!R1C1")).contains(QStringLiteral("読み取れません")));
+}
+
+TEST(FormulaParse, LongChainsBelowTheCapParse)
+{
+    const Formula chain = Formula::parse(QStringLiteral("=1") + QStringLiteral("+1").repeated(998));
+    EXPECT_EQ(chain.toA1(1, 1).size(), 1 + 1 + 2 * 998);
+    EXPECT_NO_THROW(Formula::parse(QStringLiteral("=1") + QString(998, u'%')));
 }
 
 TEST(FormulaParse, MarksInsideTextAndErrorLiteralsAreNoLinks)
