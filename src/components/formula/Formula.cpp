@@ -678,7 +678,11 @@ public:
             out += u')';
             break;
         case Node::Kind::Call:
-            out += n.function ? QString::fromLatin1(n.function->name) : n.text.toUpper();
+            if (!n.function) {
+                out += errorText(ErrorCode::Name);
+                break;
+            }
+            out += QString::fromLatin1(n.function->name);
             out += u'(';
             for (std::size_t i = 0; i < n.children.size(); ++i) {
                 if (i)
@@ -688,7 +692,7 @@ public:
             out += u')';
             break;
         case Node::Kind::Name:
-            out += n.text;
+            out += errorText(ErrorCode::Name);
             break;
         }
     }

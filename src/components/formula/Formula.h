@@ -108,8 +108,10 @@ public:
     const QString& text() const { return m_text; }
 
     // The formula as the spreadsheet shows it in A1 notation in the cell (row, column), from 1:
-    // "=SUM(A1:A2)", "$A$1" for absolute parts; a reference that falls outside the sheet reads
-    // "#REF!".
+    // "=SUM(A1:A2)", "$A$1" for absolute parts, function names in upper case, no blanks; a
+    // reference that falls outside the sheet reads "#REF!", and an unknown name or function
+    // call reads "#NAME?", the value it stands for and the constant a workbook file keeps for
+    // it (an unknown "A1" must not turn into a reference to cell A1).
     QString toA1(int row, int column) const;
 
     // The number format the spreadsheet gives a General cell for this formula: "yyyy/m/d" when
