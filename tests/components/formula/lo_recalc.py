@@ -15,13 +15,13 @@ import openpyxl
 
 
 def main():
-    spec = json.load(open(sys.argv[1], encoding="utf-8"))
+    data = json.load(open(sys.argv[1], encoding="utf-8"))
     work = sys.argv[2]
     wb = openpyxl.Workbook()
     ws = wb.active
-    for row, column, value in spec["cells"]:
+    for row, column, value in data["cells"]:
         ws.cell(row=row, column=column, value=value)
-    for row, column, formula in spec["formulas"]:
+    for row, column, formula in data["formulas"]:
         ws.cell(row=row, column=column, value=formula)
     source = os.path.join(work, "in.xlsx")
     wb.save(source)
@@ -33,7 +33,7 @@ def main():
                    timeout=600)
     result = openpyxl.load_workbook(os.path.join(out, "in.xlsx"), data_only=True).active
     values = {}
-    for row, column, _ in spec["formulas"]:
+    for row, column, _ in data["formulas"]:
         cell = result.cell(row=row, column=column)
         values["%d,%d" % (row, column)] = [cell.data_type, cell.value]
     json.dump(values, sys.stdout, ensure_ascii=False)
