@@ -588,6 +588,44 @@ private:
         return Value::fromNumber(part == 0 ? d.year : (part == 1 ? d.month : d.day));
     }
 
+    // HOUR, MINUTE and SECOND of the time of day in a serial, to the nearest second.
+    Value timePart(const Node& n, int part)
+    {
+        const Value v = argNumber(n.children[0]);
+        if (isError(v))
+            return v;
+        if (v.number < 0 || v.number >= MaxDateSerial + 1.0)
+            return error(ErrorCode::Num);
+        long long seconds = std::llround((v.number - std::floor(v.number)) * 86400.0) % 86400;
+        const long long values[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+        return Value::fromNumber(double(values[part]));
+    }
+
+    // WEEKDAY: 1 (Sunday) to 7 by default; type 2 counts 1 (Monday) to 7, type 3 0 to 6.
+    Value weekday(const Node& n)
+    {
+        double serial = 0, type = 1;
+        Value failure;
+        if (!numbers(n, {&serial, &type}, failure))
+            return failure;
+        if (n.children.size() > 1 && n.children[1].kind == Node::Kind::Missing)
+            type = 1;
+        if (serial < 0 || serial >= MaxDateSerial + 1.0)
+            return error(ErrorCode::Num);
+        const int sunday0 = int((long long)(std::floor(serial)) + 6) % 7;
+        const int monday0 = (sunday0 + 6) % 7;
+        switch (int(std::trunc(type))) {
+        case 1:
+            return Value::fromNumber(sunday0 + 1);
+        case 2:
+            return Value::fromNumber(monday0 + 1);
+        case 3:
+            return Value::fromNumber(monday0);
+        default:
+            return error(ErrorCode::Num);
+        }
+    }
+
     Value rowOrColumn(const Node& n, bool row)
     {
         if (n.children.empty() || n.children[0].kind == Node::Kind::Missing)
@@ -952,6 +990,14 @@ private:
             return datePart(n, 1);
         case 69:
             return datePart(n, 0);
+        case 70:
+            return weekday(n);
+        case 71:
+            return timePart(n, 0);
+        case 72:
+            return timePart(n, 1);
+        case 73:
+            return timePart(n, 2);
         case 74:
             return Value::fromNumber(ctx.now);
         case 221:

@@ -430,6 +430,16 @@ TEST(Evaluate, DatesAndPlaces)
         {"=YEAR(0)", num(1900)},
         {"=YEAR(-1)", err(ErrorCode::Num)},
         {"=YEAR(3000000)", err(ErrorCode::Num)},
+        {"=WEEKDAY(DATE(2026,3,5))", num(5)}, // a Thursday
+        {"=WEEKDAY(DATE(2026,3,8),2)", num(7)},
+        {"=WEEKDAY(DATE(2026,3,9),3)", num(0)},
+        {"=WEEKDAY(0)", num(7)},
+        {"=WEEKDAY(1,4)", err(ErrorCode::Num)},
+        {"=HOUR(0.75)", num(18)},
+        {"=MINUTE(\"12:34:56\")", num(34)},
+        {"=SECOND(TIME(1,2,3))", num(3)},
+        {"=HOUR(0.9999999)", num(0)}, // rounds to the next midnight
+        {"=HOUR(-0.5)", err(ErrorCode::Num)},
         {"=ROW()", num(10)},
         {"=COLUMN()", num(2)},
         {"=ROW(R3C4)", num(3)},
