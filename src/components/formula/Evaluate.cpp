@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace fx {
 
@@ -255,6 +256,18 @@ private:
     Value argNumber(const Node& n) { return toNumber(argValue(n), ctx.now); }
     Value argText(const Node& n) { return toText(argValue(n)); }
     Value argBoolean(const Node& n) { return toBoolean(argValue(n)); }
+
+    // Reads the first kinds.size() arguments in order, 'n' as numbers and 't' as texts, into
+    // out; gives the first error value among them (which ends the reading), or none.
+    std::optional<Value> readArgs(const Node& n, std::string_view kinds, Value* out)
+    {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            out[i] = kinds[i] == 'n' ? argNumber(n.children[i]) : argText(n.children[i]);
+            if (isError(out[i]))
+                return out[i];
+        }
+        return std::nullopt;
+    }
 
     Operand reference(const CellAddress& first, const CellAddress& last) const
     {
@@ -664,15 +677,10 @@ private:
 
     Value mid(const Node& n)
     {
-        const Value t = argText(n.children[0]);
-        if (isError(t))
-            return t;
-        const Value s = argNumber(n.children[1]);
-        if (isError(s))
-            return s;
-        const Value l = argNumber(n.children[2]);
-        if (isError(l))
-            return l;
+        Value a[3];
+        if (auto failed = readArgs(n, "tnn", a))
+            return *failed;
+        const Value &t = a[0], &s = a[1], &l = a[2];
         const double start = std::trunc(s.number);
         const double length = std::trunc(l.number);
         if (start < 1 || length < 0)
@@ -768,12 +776,10 @@ private:
 
     Value rept(const Node& n)
     {
-        const Value t = argText(n.children[0]);
-        if (isError(t))
-            return t;
-        const Value c = argNumber(n.children[1]);
-        if (isError(c))
-            return c;
+        Value a[2];
+        if (auto failed = readArgs(n, "tn", a))
+            return *failed;
+        const Value &t = a[0], &c = a[1];
         qsizetype times = 0;
         if (!characterCount(c, times))
             return error(ErrorCode::Value);
@@ -784,12 +790,10 @@ private:
 
     Value find(const Node& n)
     {
-        const Value what = argText(n.children[0]);
-        if (isError(what))
-            return what;
-        const Value within = argText(n.children[1]);
-        if (isError(within))
-            return within;
+        Value a[2];
+        if (auto failed = readArgs(n, "tt", a))
+            return *failed;
+        const Value &what = a[0], &within = a[1];
         double start = 1;
         if (n.children.size() > 2) {
             const Value s = argNumber(n.children[2]);
@@ -808,11 +812,8 @@ private:
     Value substitute(const Node& n)
     {
         Value parts[3];
-        for (int i = 0; i < 3; ++i) {
-            parts[i] = argText(n.children[i]);
-            if (isError(parts[i]))
-                return parts[i];
-        }
+        if (auto failed = readArgs(n, "ttt", parts))
+            return *failed;
         const QString& source = parts[0].text;
         const QString& old = parts[1].text;
         if (old.isEmpty())
@@ -841,18 +842,10 @@ private:
 
     Value replace(const Node& n)
     {
-        const Value old = argText(n.children[0]);
-        if (isError(old))
-            return old;
-        const Value s = argNumber(n.children[1]);
-        if (isError(s))
-            return s;
-        const Value l = argNumber(n.children[2]);
-        if (isError(l))
-            return l;
-        const Value with = argText(n.children[3]);
-        if (isError(with))
-            return with;
+        Value a[4];
+        if (auto failed = readArgs(n, "tnnt", a))
+            return *failed;
+        const Value &old = a[0], &s = a[1], &l = a[2], &with = a[3];
         const double start = std::trunc(s.number), length = std::trunc(l.number);
         if (start < 1 || length < 0)
             return error(ErrorCode::Value);
@@ -1014,13 +1007,10 @@ private:
         case 116:
             return leftOrRight(n, false);
         case 117: {
-            const Value a = argText(n.children[0]);
-            if (isError(a))
-                return a;
-            const Value b = argText(n.children[1]);
-            if (isError(b))
-                return b;
-            return Value::fromBoolean(a.text == b.text);
+            Value a[2];
+            if (auto failed = readArgs(n, "tt", a))
+                return *failed;
+            return Value::fromBoolean(a[0].text == a[1].text);
         }
         case 118: {
             const Value t = argText(n.children[0]);
