@@ -2,6 +2,7 @@
 // built-in functions.
 #include "Evaluate.h"
 #include "DateSerial.h"
+#include "FakeCells.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 // A few cells, and a count of single-cell reads so that tests can see that ranges are read
 // through cellsIn.
-class FakeSheet {
+class FakeSheet : public FakeCells {
 public:
     FakeSheet()
     {
@@ -30,30 +31,10 @@ public:
         cells[{65536, 1}] = Value::fromNumber(10);
     }
 
-    fx::EvalContext context(int row, int column, double now = 46000.75)
+    fx::EvalContext context(int row, int column, double now = 46000.75) const
     {
-        fx::EvalContext c;
-        c.row = row;
-        c.column = column;
-        c.now = now;
-        c.cell = [this](int r, int col) {
-            ++singleReads;
-            const auto it = cells.find({r, col});
-            return it == cells.end() ? Value::empty() : it->second;
-        };
-        c.cellsIn = [this](int top, int left, int bottom, int right,
-                           const std::function<void(int, int, const Value&)>& visit) {
-            for (const auto& [at, v] : cells) {
-                if (at.first >= top && at.first <= bottom && at.second >= left &&
-                    at.second <= right)
-                    visit(at.first, at.second, v);
-            }
-        };
-        return c;
+        return FakeCells::context(row, column, now);
     }
-
-    std::map<std::pair<int, int>, Value> cells;
-    int singleReads = 0;
 };
 
 Value num(double n)

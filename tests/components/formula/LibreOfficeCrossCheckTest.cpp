@@ -1,6 +1,7 @@
 // Formulas rendered in A1 notation and recalculated by LibreOffice give the values our evaluator
 // gives: a check of both the A1 rendering and the evaluation semantics against a real engine.
 #include "Evaluate.h"
+#include "FakeCells.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -89,34 +90,21 @@ const char* const formulas[] = {
     "=RC[-4]*2",
 };
 
-struct Sheet {
-    std::map<std::pair<int, int>, Value> cells{
-        {{1, 1}, Value::fromNumber(1)},
-        {{2, 1}, Value::fromNumber(2)},
-        {{3, 1}, Value::fromText(QStringLiteral("3"))},
-        {{1, 2}, Value::fromText(QStringLiteral("abc"))},
-        {{1, 3}, Value::fromError(ErrorCode::NA)},
-    };
+struct Sheet : FakeCells {
+    Sheet()
+    {
+        cells = {
+            {{1, 1}, Value::fromNumber(1)},
+            {{2, 1}, Value::fromNumber(2)},
+            {{3, 1}, Value::fromText(QStringLiteral("3"))},
+            {{1, 2}, Value::fromText(QStringLiteral("abc"))},
+            {{1, 3}, Value::fromError(ErrorCode::NA)},
+        };
+    }
 
     fx::EvalContext context(int row, int column) const
     {
-        fx::EvalContext c;
-        c.row = row;
-        c.column = column;
-        c.now = 46000.5;
-        c.cell = [this](int r, int col) {
-            const auto it = cells.find({r, col});
-            return it == cells.end() ? Value::empty() : it->second;
-        };
-        c.cellsIn = [this](int top, int left, int bottom, int right,
-                           const std::function<void(int, int, const Value&)>& visit) {
-            for (const auto& [at, v] : cells) {
-                if (at.first >= top && at.first <= bottom && at.second >= left &&
-                    at.second <= right)
-                    visit(at.first, at.second, v);
-            }
-        };
-        return c;
+        return FakeCells::context(row, column, 46000.5);
     }
 
     QJsonArray json() const
