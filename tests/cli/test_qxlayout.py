@@ -85,6 +85,18 @@ class QxLayoutTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertTrue(r.stderr.strip())
 
+    def convert_to_xlsx(self, xls):
+        """LibreOffice's .xlsx of a workbook, next to it, converted with a fresh profile."""
+        home = tempfile.mkdtemp()
+        try:
+            r = subprocess.run(["soffice", "--headless", "--convert-to", "xlsx", "--outdir",
+                                self.dir, xls], env={**os.environ, "HOME": home},
+                               capture_output=True, text=True, timeout=180)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return os.path.splitext(xls)[0] + ".xlsx"
+
     def generate(self, doc):
         out = os.path.join(self.dir, "out.xls")
         r = self.run_tool("generate", self.write_layout(doc), out)
@@ -142,16 +154,8 @@ class QxLayoutTest(unittest.TestCase):
                 self.assertEqual(sheet.cell_value(2, col), value)
                 self.assertEqual(number_format(2, col).format_str, fmt)
 
-        home = tempfile.mkdtemp()
-        try:
-            r = subprocess.run(["soffice", "--headless", "--convert-to", "xlsx", "--outdir",
-                                self.dir, out], env={**os.environ, "HOME": home},
-                               capture_output=True, text=True, timeout=180)
-        finally:
-            shutil.rmtree(home, ignore_errors=True)
-        self.assertEqual(r.returncode, 0, r.stderr)
         import openpyxl
-        xlsx = os.path.join(self.dir, "out.xlsx")
+        xlsx = self.convert_to_xlsx(out)
         formulas = openpyxl.load_workbook(xlsx).active
         values = openpyxl.load_workbook(xlsx, data_only=True).active
         self.assertEqual(formulas["BU3"].value, "=TODAY()")
@@ -170,15 +174,7 @@ class QxLayoutTest(unittest.TestCase):
 
     def test_page_setup_read_back_by_libreoffice(self):
         out = self.generate(layout(["x"]))
-        home = tempfile.mkdtemp()
-        try:
-            r = subprocess.run(["soffice", "--headless", "--convert-to", "xlsx", "--outdir",
-                                self.dir, out], env={**os.environ, "HOME": home},
-                               capture_output=True, text=True, timeout=180)
-        finally:
-            shutil.rmtree(home, ignore_errors=True)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        with zipfile.ZipFile(os.path.join(self.dir, "out.xlsx")) as z:
+        with zipfile.ZipFile(self.convert_to_xlsx(out)) as z:
             xml = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
         ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
         setup = xml.find("m:pageSetup", ns).attrib
