@@ -10,7 +10,6 @@
 #include "XlsWriter.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QHeaderView>
 #include <QMenuBar>
 
@@ -224,8 +223,6 @@ void F_Main::Spd_Main_RightClick(int clickType, int column, int row, int mouseX,
 {
     Q_UNUSED(clickType);
     Q_UNUSED(column);
-    Q_UNUSED(mouseX);
-    Q_UNUSED(mouseY);
     grid::GridModel& g = *m_fieldGrid;
     // The head row, or a place below the last row: no row to act on, so no menu.
     if (row < 1 || row > g.maxRows())
@@ -238,7 +235,9 @@ void F_Main::Spd_Main_RightClick(int clickType, int column, int row, int mouseX,
     g.setCol2(doc::FieldColumns);
     g.setRow2(row);
     g.action(grid::ActionSelectBlock);
-    Menu_List->popup(QCursor::pos());
+    // At the place the grid reports, in its viewport: the pointer, or the current cell when the
+    // menu key asked.
+    Menu_List->popup(Spd_Main->viewport()->mapToGlobal(QPoint(mouseX, mouseY)));
 }
 
 void F_Main::Menu_List_Cut_Click()

@@ -4,7 +4,9 @@
 #include "FontSetup.h"
 #include "GridDelegates.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -199,6 +201,25 @@ private slots:
             QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{2, 5, 3, 6}));
             QCOMPARE(g.currentRow(), 5);
         }
+    }
+
+    void theMenuKeyOpensThePopupForTheCurrentRow()
+    {
+        F_Main w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        grid::GridModel& g = w.fieldGrid();
+        w.Spd_Main->setFocus();
+        w.Spd_Main->selectionModel()->setCurrentIndex(g.index(3, 2),
+                                                      QItemSelectionModel::ClearAndSelect);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(w.Spd_Main, &key);
+        QTRY_VERIFY(w.Menu_List->isVisible());
+        QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{0, 4, 6, 4}));
+        const QRect cell = w.Spd_Main->visualRect(g.index(3, 2));
+        QVERIFY(w.Menu_List->geometry().contains(
+            w.Spd_Main->viewport()->mapToGlobal(cell.center()) + QPoint(1, 1)));
+        w.Menu_List->hide();
     }
 
     void textFromOtherProgramsPastesCellByCell()

@@ -136,10 +136,14 @@ void GridView::selectionChanged(const QItemSelection& selected, const QItemSelec
 
 void GridView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QModelIndex idx = indexAt(event->pos());
+    // From the mouse: the cell under the pointer, in the viewport's coordinates. From the menu
+    // key: the current cell, wherever the pointer is.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex idx = keyboard ? currentIndex() : indexAt(event->pos());
+    const QPoint at = keyboard ? visualRect(idx).center() : event->pos();
     const int row = idx.isValid() ? idx.row() + 1 : 0;
     const int column = idx.isValid() ? idx.column() + 1 : 0;
-    emit RightClick(1, column, row, event->pos().x(), event->pos().y());
+    emit RightClick(1, column, row, at.x(), at.y());
 }
 
 } // namespace grid
