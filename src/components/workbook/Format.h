@@ -119,28 +119,6 @@ enum class CellError : unsigned char {
     NA = 0x2A,    // #N/A
 };
 
-// The text a cell shows for an error value ("#NAME?").
-inline QString errorText(CellError error)
-{
-    switch (error) {
-    case CellError::Null:
-        return QStringLiteral("#NULL!");
-    case CellError::Div0:
-        return QStringLiteral("#DIV/0!");
-    case CellError::Value:
-        return QStringLiteral("#VALUE!");
-    case CellError::Ref:
-        return QStringLiteral("#REF!");
-    case CellError::Name:
-        return QStringLiteral("#NAME?");
-    case CellError::Num:
-        return QStringLiteral("#NUM!");
-    case CellError::NA:
-        return QStringLiteral("#N/A");
-    }
-    return QStringLiteral("#VALUE!");
-}
-
 struct CellValue {
     enum class Kind { Empty, Number, Text, Boolean, Error, Formula };
     Kind kind = Kind::Empty;

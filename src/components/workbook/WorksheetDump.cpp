@@ -14,6 +14,8 @@
 #include "Address.h"
 #include "Worksheet.h"
 
+#include "Formula.h"
+
 namespace wb {
 
 namespace {
@@ -30,7 +32,7 @@ QString valueText(const CellValue& value)
     case CellValue::Kind::Boolean:
         return value.number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellValue::Kind::Error:
-        return errorText(value.error);
+        return fx::errorText(static_cast<fx::ErrorCode>(value.error));
     case CellValue::Kind::Formula:
         return value.formula;
     }
