@@ -14,16 +14,19 @@
 #include "QtPrintDialog.h"
 #include "QxError.h"
 #include "QxVersion.h"
+#include "RecentFiles.h"
 #include "SheetRenderer.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QUndoStack>
 
@@ -77,6 +80,11 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
                                  : std::make_unique<dialogs::QtPrintDialog>(this);
     m_files =
         std::make_unique<layoutfile::LayoutFiles>(*this, std::move(services.cmdMain), *m_messages);
+    m_settings = services.settings ? std::move(services.settings)
+                                   : std::make_unique<QSettings>(QStringLiteral("quixa-layout"),
+                                                                 QStringLiteral("quixa-layout"));
+    m_recent = std::make_unique<editor::RecentFiles>(*m_settings);
+    setAcceptDrops(true);
 
     setObjectName(QStringLiteral("F_Main"));
     setWindowIcon(QIcon(QStringLiteral(":/quixa-layout.png")));
@@ -99,6 +107,7 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
     connect(m_history.get(), &editor::DocumentHistory::documentChanged, this, [this] {
         m_refusal.clear();
         m_importSummary.clear();
+        m_note.clear();
         updateStatusLine();
     });
     connect(Txt_RecSize, &QLineEdit::textChanged, this, &F_Main::updateStatusLine);
@@ -248,6 +257,7 @@ void F_Main::buildFileMenu()
     Menu_File_Print = addMenuItem(Menu_File, "Menu_File_Print", QStringLiteral("印刷(&P)..."),
                                   &F_Main::Menu_File_Print_Click);
     Menu_File_Sep03 = addMenuSeparator(Menu_File, "Menu_File_Sep03");
+    buildRecentMenuGroup();
     Menu_File_End = addMenuItem(Menu_File, "Menu_File_End", QStringLiteral("終了"),
                                 &F_Main::Menu_File_End_Click);
 }
@@ -358,6 +368,18 @@ void F_Main::Menu_Edit_Redo_Click()
 // committed; otherwise they reach the edit menu and act on the document.
 bool F_Main::eventFilter(QObject* object, QEvent* event)
 {
+    // A file dragged onto a header box opens as on the rest of the window, rather than pasting
+    // its name into the box.
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (qobject_cast<QLineEdit*>(object) && acceptsFileDrag(drag->mimeData())) {
+            drag->acceptProposedAction();
+            if (event->type() == QEvent::Drop)
+                dropFiles(drag->mimeData());
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* box = qobject_cast<QLineEdit*>(object);
@@ -480,9 +502,10 @@ void F_Main::Menu_File_Open_Click()
         return;
     bool opened = false;
     m_history->unrecorded([&] { opened = m_files->Menu_File_Open_Click(); });
-    if (opened)
+    if (opened) {
         m_history->restart(); // a new history for the file opened
-    else
+        rememberRecent(m_files->RecData_FileName());
+    } else
         m_history->record(QStringLiteral("開く")); // nothing changed, as a rule
     updateCaption();
 }
@@ -493,6 +516,7 @@ bool F_Main::saveDocument()
         return false;
     m_history->markSaved();
     updateCaption();
+    rememberRecent(m_files->RecData_FileName());
     return true;
 }
 
@@ -502,6 +526,7 @@ void F_Main::Menu_File_NSave_Click()
     if (m_files->Menu_File_NSave_Click()) {
         m_history->markSaved();
         updateCaption();
+        rememberRecent(m_files->RecData_FileName());
     }
 }
 
@@ -662,6 +687,8 @@ void F_Main::updateStatusLine()
     if (!m_importSummary.isEmpty())
         line.summary = m_importSummary; // with its counts of what was left out
     QString text = line.html();
+    if (!m_note.isEmpty())
+        text = QStringLiteral("%1　%2").arg(m_note.toHtmlEscaped(), text);
     if (!m_refusal.isEmpty())
         text = QStringLiteral("<span style=\"color:#c00000\">%1</span>　%2")
                    .arg(m_refusal.toHtmlEscaped(), text);

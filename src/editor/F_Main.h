@@ -16,18 +16,23 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 
 #include <memory>
 #include <optional>
 
 class F_Syori;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 namespace layoutfile {
 class LayoutFiles;
 }
 namespace editor {
 class DocumentHistory;
-}
+class RecentFiles;
+} // namespace editor
 namespace importer {
 struct ImportedLayout;
 }
@@ -43,6 +48,8 @@ struct F_MainServices {
     std::unique_ptr<dialogs::ChoiceList> choices;     // the record of a copybook to import
     wb::WorkbookWriter writer;
     std::unique_ptr<dialogs::PrintDialog> printer; // print preview and printing
+    // Where the recent files are kept; empty: the user's settings of the program.
+    std::unique_ptr<QSettings> settings;
 };
 
 // "Ver " + major + "." + minor + revision, each in plain decimal digits.
@@ -99,6 +106,15 @@ public:
     void Menu_Edit_Undo_Click();
     void Menu_Edit_Redo_Click();
 
+    // A file given without a dialog (the command line, a drop, the recent files): a layout file
+    // opens as 開く opens it, a copybook or CSV file is imported as インポート imports it. The
+    // unsaved-changes question comes first when asked for. True when the document now holds it.
+    bool openPath(const QString& path, bool askFirst = true);
+    // The files of the command line: the first opens; the others are named in the status line
+    // (and returned) as not opened.
+    QStringList openCommandLineFiles(const QStringList& paths);
+    editor::RecentFiles& recentFiles() { return *m_recent; }
+
     // Controls, named as the window's design names them.
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -132,6 +148,8 @@ public:
     QAction* Menu_File_Preview = nullptr;
     QAction* Menu_File_Print = nullptr;
     QAction* Menu_File_Sep03 = nullptr;
+    QMenu* Menu_File_Recent = nullptr; // 最近使ったファイル, a group of its own above 終了
+    QAction* Menu_File_SepRecent = nullptr;
     QAction* Menu_File_End = nullptr;
 
     QMenu* Menu_Edit = nullptr;
@@ -166,6 +184,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
@@ -179,6 +199,17 @@ private:
     void buildEditMenu();
     void buildListMenu();
     void buildImportMenuGroup();
+    void buildRecentMenuGroup();
+    void refreshRecentMenu();
+    void openRecent(const QString& path);
+    // A layout file opened or saved: first in the recent files and in the desktop's list.
+    void rememberRecent(const QString& path);
+    // A file dragged over the window or one of its boxes: accepted for a drop when it is a local
+    // file. Dropped: opened or imported as openPath does, or refused with a message.
+    bool acceptsFileDrag(const QMimeData* mime) const;
+    void dropFiles(const QMimeData* mime);
+    // An import of the file at this path, read whole before the document changes.
+    void importPath(const QString& path);
     // Shows Cmd_Import; the path chosen, or none after a cancel or a failure of the dialog.
     std::optional<QString> chooseImportFile(dialogs::CommonDialog::Mode mode);
     // Reads a file to import whole; none when the user cancelled the list of records. Throws
@@ -204,6 +235,11 @@ private:
     std::unique_ptr<editor::DocumentHistory> m_history;
     wb::WorkbookWriter m_writer;
     std::unique_ptr<dialogs::PrintDialog> m_printer;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<editor::RecentFiles> m_recent;
+    // A note shown in the status line until the next change (files of the command line not
+    // opened, a recent file that is gone).
+    QString m_note;
     // What the size editor refused, shown in the status line until the next change; reverted:
     // the editor was closed (the message stays), else the editor is still open with the text.
     QString m_refusal;

@@ -118,13 +118,17 @@ void F_Main::Menu_File_Import_Click()
     dialog.setFlags(dialogs::FlagFileMustExist | dialogs::FlagHideReadOnly);
     dialog.setDefaultExt(QString());
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Open);
-    if (!path)
-        return;
+    if (path)
+        importPath(*path);
+}
 
+void F_Main::importPath(const QString& path)
+{
+    using dialogs::MessageBox;
     // Everything is read and checked before the document changes: a refusal leaves it as it was.
     std::optional<importer::ImportedLayout> layout;
     try {
-        layout = readImport(*path);
+        layout = readImport(path);
     } catch (const qx::Error& e) {
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::Information,
                          layoutfile::applicationTitle());
@@ -142,7 +146,7 @@ void F_Main::Menu_File_Import_Click()
     if (!layout->warnings.isEmpty())
         m_messages->show(
             QStringLiteral("%1 を取り込みました。\n\n%2")
-                .arg(QFileInfo(*path).fileName(), layout->warnings.join(QLatin1Char('\n'))),
+                .arg(QFileInfo(path).fileName(), layout->warnings.join(QLatin1Char('\n'))),
             MessageBox::Buttons::Ok, MessageBox::Icon::Information, layoutfile::applicationTitle());
 }
 

@@ -63,6 +63,18 @@ bool LayoutFiles::Menu_File_Open_Click()
             showLoadFailure(QString());
             return false;
         }
+        return openFile(path);
+    } catch (const qx::Error& e) {
+        showError(e.description());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool LayoutFiles::openFile(const QString& path)
+{
+    try {
         if (m_staging.readFile(path)) {
             m_recDataFileName = path;
             LoadSaveData();

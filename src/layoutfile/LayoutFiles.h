@@ -43,6 +43,9 @@ public:
     // the document. A failed load shows the load failure box, with the reason under its text, and
     // changes nothing; a cancelled dialog shows the box alone. True when the file was opened.
     bool Menu_File_Open_Click();
+    // Open without the dialog, for a path given on the command line, dropped on the window or
+    // chosen from the recent files: the same load, the same failure box. True when opened.
+    bool openFile(const QString& path);
     // Save As: copy the document into the staging grid, choose a file, write it, make it current.
     // A failed save shows the save failure box, with the reason under its text; a cancelled
     // dialog shows the box alone. True when the file was written.
