@@ -22,8 +22,8 @@ namespace editor {
  *    being typed in).
  * 2. A step holds only the cells and header texts it changed, before and after; applying its
  *    "before" texts to m_recorded gives the state of the index below it.
- * 3. m_saved is the document as it was last opened, saved or emptied by New; the document is
- *    modified exactly when m_recorded differs from it.
+ * 3. m_saved is the document as it was last opened or saved; the document is modified exactly
+ *    when m_recorded differs from it.
  */
 class DocumentHistory : public QObject {
     Q_OBJECT
@@ -48,9 +48,9 @@ public:
     void unrecorded(const std::function<void()>& change);
     // Forgets every step: the document as it stands is the new start and is unmodified (Open).
     void restart();
-    // The document as it stands is what its file holds, or what New left (a save, New).
+    // The document as it stands is what its file holds (a save).
     void markSaved();
-    // The document differs from what it was when last opened, saved or emptied by New.
+    // The document differs from what it was when last opened or saved.
     bool isModified() const { return m_modified; }
     // A header text as the last step left it (a box being typed in may hold another).
     QString recordedHeader(int field) const { return m_recorded.header(field); }

@@ -456,6 +456,19 @@ void F_Main::Menu_List_Paste_Click()
 
 void F_Main::Menu_List_Insert_Click()
 {
+    // The grid keeps its 500 rows: an insertion pushes the last row out of the layout, so it is
+    // refused while that row holds anything, and nothing moves.
+    const grid::GridModel& g = *m_fieldGrid;
+    const int last = g.maxRows();
+    for (int c = 1; c <= g.maxCols(); ++c)
+        if (!g.cellText(last, c).isEmpty()) {
+            m_refusal = QStringLiteral("%1 行目に入力があるため、行を挿入できません。%1 行目を"
+                                       "空にするか削除してから挿入してください。")
+                            .arg(last);
+            m_refusalReverted = true; // shown until the next change
+            updateStatusLine();
+            return;
+        }
     m_fieldGrid->action(grid::ActionInsertRow);
 }
 
@@ -534,12 +547,12 @@ void F_Main::Menu_File_New_Click()
                          MessageBox::Buttons::OkCancel, MessageBox::Icon::Information,
                          layoutfile::applicationTitle()) != MessageBox::Answer::Ok)
         return;
-    // One undo step; the document as New leaves it counts as unchanged.
+    // One undo step. The emptied grid differs from the layout file (a following Save writes it
+    // there), so it counts as a change that the unsaved-changes question protects.
     m_history->perform(QStringLiteral("新規作成"), [this] {
         clearGrid(*m_fieldGrid);
         clearGrid(Spd_RecData());
     });
-    m_history->markSaved();
 }
 
 bool F_Main::Input_SaveFileName()

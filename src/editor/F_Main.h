@@ -70,7 +70,7 @@ public:
     // exactly as Enter would. Every command that reads the layout document calls it first.
     void commitPendingEdits();
     // Before the document is discarded (closing, Exit, Open): when it changed since it was last
-    // opened, saved or emptied by New, asks whether to save it. True when the caller may go on:
+    // opened or saved, asks whether to save it. True when the caller may go on:
     // nothing was unsaved, the user chose not to save, or the save succeeded.
     bool confirmUnsavedChanges();
 

@@ -332,16 +332,48 @@ private slots:
         QVERIFY(w.messages->shown().empty());
     }
 
-    void newAsksOnlyItsOwnQuestionAndLeavesTheDocumentUnchanged()
+    // New empties the grid of the open file: that differs from the file, so the caption marks it,
+    // closing asks about it, and Save writes the emptied grid over the file without a dialog.
+    void newCountsAsAChangeOfTheOpenFile()
     {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("受注.qxf"));
         ScriptedWindow w;
         showActive(*w.main);
         w->fieldGrid().setData(cellIndex(*w.main, 1, doc::ColName), QStringLiteral("x"),
                                Qt::EditRole);
+        w.cmdMain->answerFile(file);
+        w->Menu_File_NSave->trigger();
+        QCOMPARE(shownCaption(*w.main), QStringLiteral("受注.qxf - Quixa Layout"));
+
+        w.messages->clear();
         w.messages->answer(MessageBox::Answer::Ok);
         w->Menu_File_New->trigger();
         QCOMPARE(w.messages->shown().size(), size_t(1));
         QCOMPARE(w.messages->shown()[0].text, QStringLiteral("現在編集中のデータを破棄しますか？"));
+        QVERIFY(w->history().isModified());
+        QCOMPARE(shownCaption(*w.main), QStringLiteral("受注.qxf* - Quixa Layout"));
+
+        w.messages->answer(MessageBox::Answer::Cancel);
+        QVERIFY(!w->close());
+        QCOMPARE(w.messages->shown().back().text, QStringLiteral("変更内容を保存しますか？"));
+
+        w.cmdMain->clearRecord();
+        w->Menu_File_Save->trigger();
+        QVERIFY(w.cmdMain->shown().empty());
+        QCOMPARE(savedCell(file, 101, doc::ColName), QString());
+        QCOMPARE(shownCaption(*w.main), QStringLiteral("受注.qxf - Quixa Layout"));
+        w.messages->clear();
+        QVERIFY(w->close());
+        QVERIFY(w.messages->shown().empty());
+    }
+
+    void newOnAnEmptyDocumentChangesNothing()
+    {
+        ScriptedWindow w;
+        showActive(*w.main);
+        w.messages->answer(MessageBox::Answer::Ok);
+        w->Menu_File_New->trigger();
         QVERIFY(!w->history().isModified());
         QVERIFY(w->close()); // nothing to ask about
         QCOMPARE(w.messages->shown().size(), size_t(1));
@@ -460,6 +492,47 @@ private slots:
         QVERIFY(!w->history().isModified());
     }
 
+    void insertIsRefusedWhileTheLastRowHoldsAnything_data()
+    {
+        QTest::addColumn<int>("column"); // of row 500 given a text; 0: row 500 empty
+        QTest::addColumn<QString>("text");
+        QTest::newRow("row 500 empty") << 0 << QString();
+        QTest::newRow("a name in row 500") << int(doc::ColName) << QStringLiteral("LAST");
+        QTest::newRow("a cleared KEY box in row 500") << int(doc::ColKey) << QStringLiteral("0");
+        QTest::newRow("only a size in row 500") << int(doc::ColSize) << QStringLiteral("4");
+    }
+    void insertIsRefusedWhileTheLastRowHoldsAnything()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        ScriptedWindow w;
+        showActive(*w.main);
+        grid::GridModel& g = w->fieldGrid();
+        g.setCellText(2, doc::ColName, QStringLiteral("二"));
+        if (column > 0)
+            g.setCellText(doc::FieldRows, column, text);
+        w->history().restart();
+
+        w->Spd_Main_RightClick(1, 3, 2, 0, 0);
+        w->Menu_List->hide();
+        w->Menu_List_Insert->trigger();
+        if (column == 0) {
+            QCOMPARE(g.cellText(3, doc::ColName), QStringLiteral("二"));
+            QCOMPARE(w->history().stack().count(), 1);
+            return;
+        }
+        // Nothing moved, no step, and the status line says why until the next change.
+        QCOMPARE(g.cellText(2, doc::ColName), QStringLiteral("二"));
+        QCOMPARE(g.cellText(3, doc::ColName), QString());
+        QCOMPARE(g.cellText(doc::FieldRows, column), text);
+        QCOMPARE(w->history().stack().count(), 0);
+        QVERIFY(!w->history().isModified());
+        QVERIFY(w->Lbl_Status->text().contains(
+            QStringLiteral("500 行目に入力があるため、行を挿入できません。")));
+        g.setData(cellIndex(*w.main, 1, doc::ColName), QStringLiteral("x"), Qt::EditRole);
+        QVERIFY(!w->Lbl_Status->text().contains(QStringLiteral("挿入できません")));
+    }
+
     void headerEditsAreOneStepEachAndTheBoxKeepsItsOwnUndo()
     {
         ScriptedWindow w;
@@ -505,7 +578,7 @@ private slots:
         QCOMPARE(g.cellText(1, doc::ColName), QString());
         w->Menu_Edit_Undo->trigger();
         QCOMPARE(g.cellText(1, doc::ColName), QStringLiteral("一"));
-        QVERIFY(w->history().isModified()); // differs from what New left
+        QVERIFY(!w->history().isModified()); // as the file holds it again
 
         w.messages->answer(MessageBox::Answer::Discard);
         w.cmdMain->answerFile(file);
