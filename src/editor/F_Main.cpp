@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -555,18 +556,30 @@ void F_Main::Menu_File_New_Click()
     });
 }
 
+// Next to the layout file and named after it, with the first filter entry's extension, when
+// there is one (the dialog changes the extension with the entry chosen); else the pattern.
+QString F_Main::workbookNamePreset() const
+{
+    const QString current = m_files->RecData_FileName();
+    if (current.isEmpty())
+        return QStringLiteral("*.xls");
+    const QFileInfo info(current);
+    return QDir::toNativeSeparators(
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".xls")));
+}
+
 bool F_Main::Input_SaveFileName()
 {
     try {
         m_files->MakeSaveData();
         m_cmdSave->setCancelError(true);
-        m_cmdSave->setFileName(QStringLiteral("*.xls"));
+        m_cmdSave->setFileName(workbookNamePreset());
         m_cmdSave->setFilter(QStringLiteral(
             "xlsﾌｧｲﾙ(*.xls)|*.xls|Excel ブック (*.xlsx)|*.xlsx|PDF ファイル (*.pdf)|*.pdf"));
         m_cmdSave->setFilterIndex(1);
         m_cmdSave->setFlags(dialogs::FlagExplorer | dialogs::FlagHideReadOnly);
         m_cmdSave->showSave();
-        return true;
+        return !m_cmdSave->chosenFile().isEmpty();
     } catch (const qx::Error&) {
         return false;
     }

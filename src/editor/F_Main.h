@@ -184,6 +184,8 @@ private:
     // Reads a file to import whole; none when the user cancelled the list of records. Throws
     // qx::Error with the reason the file is refused.
     std::optional<importer::ImportedLayout> readImport(const QString& path);
+    // The name the workbook's dialog starts with: the layout file's, else "*.xls".
+    QString workbookNamePreset() const;
     // Save, or Save As with no current file; the document is then unmodified. True on success.
     bool saveDocument();
     void updateCaption();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The editor in a real X server, driven with xdotool as a user drives it with keys and the close
 box: Ctrl+Z undoes a paste, a cell typed but not confirmed is saved by Save As, the close box
-asks about unsaved changes (and asks nothing when there are none), and a copybook imported from
-the menu with its record picked from the list is undone by Ctrl+Z.
+asks about unsaved changes (and asks nothing when there are none), a copybook imported from
+the menu with its record picked from the list is undone by Ctrl+Z, and `*.xls` typed with Return
+in 作成's save dialog keeps the dialog open and writes nothing.
 
 Usage: x11_editor_test.py PATH/TO/quixa-layout
 Starts its own Xvfb on a free display; needs xvfb and xdotool (scripts/install-deps)."""
@@ -257,6 +258,34 @@ class EditorInARealWindow(unittest.TestCase):
         self.assertEqual(cell(undone, 101, 3), "EARLIER")
         self.assertEqual(cell(undone, 102, 4), "")
         self.assertEqual(cell(undone, 1, 2), "")
+
+    def test_a_pattern_typed_in_the_save_dialog_of_create_lists_files_and_writes_none(self):
+        app, main = self.start()
+        folder = os.path.join(self.home.name, "sub")
+        os.mkdir(folder)
+        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.x.type("FIELD")
+        self.x.keys("Tab", "Tab", "Tab", "4", "Return")
+        self.save_as_from_menu(main, os.path.join(folder, "order.qxf"))
+        # 作成, the last control of the tab order: one Shift+Tab back from the first header box.
+        self.x.focus(main)
+        self.x.xdotool("mousemove", "--window", str(main), "60", "60", "click", "1")
+        self.x.keys("shift+Tab", "space")
+        dialog = self.dialog("名前を付けて保存")
+        self.x.keys("ctrl+a")
+        self.x.type("*.xls")
+        self.x.keys("Return")
+        time.sleep(1.0)
+        self.assertIn(dialog, self.x.windows("名前を付けて保存"), "the dialog closed")
+        self.assertEqual(sorted(os.listdir(folder)), ["order.qxf"])
+        self.assertFalse(os.path.exists(os.path.join(self.home.name, "*.xls")))
+        # A bare name lands next to the layout file, where the dialog started.
+        self.x.keys("ctrl+a")
+        self.x.type("out.xls")
+        self.x.keys("Return")
+        self.question(main)  # レイアウトが完成しました。
+        self.x.keys("Return")
+        self.assertEqual(sorted(os.listdir(folder)), ["order.qxf", "out.xls"])
 
     def test_the_close_box_asks_nothing_without_changes(self):
         app, main = self.start()
