@@ -4,6 +4,7 @@
 #include "Translations.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -15,5 +16,7 @@ int main(int argc, char* argv[])
     installJapaneseTranslations(app);
     F_Main window;
     window.show();
+    // Once the window is up, over it: the changes a killed or crashed run left unsaved.
+    QTimer::singleShot(0, &window, &F_Main::offerRecovery);
     return QApplication::exec();
 }

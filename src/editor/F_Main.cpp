@@ -14,6 +14,7 @@
 #include "QtPrintDialog.h"
 #include "QxError.h"
 #include "QxVersion.h"
+#include "RecoveryCopy.h"
 #include "SheetRenderer.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
@@ -111,6 +112,7 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
         }
     });
     updateStatusLine();
+    setUpRecovery(services.recoveryFolder);
     Form_Load();
 }
 
@@ -122,6 +124,7 @@ F_Main::~F_Main()
     for (QObject* child : children)
         child->disconnect(this);
     m_fieldGrid->disconnect(this);
+    m_history->disconnect(this);
 }
 
 int F_Main::twips(int value) const
@@ -329,16 +332,19 @@ bool F_Main::confirmUnsavedChanges()
 
 void F_Main::closeEvent(QCloseEvent* event)
 {
-    if (confirmUnsavedChanges())
+    if (confirmUnsavedChanges()) {
+        m_recovery->remove(); // saved, or not to be kept
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void F_Main::Menu_File_End_Click()
 {
     if (!confirmUnsavedChanges())
         return;
+    m_recovery->remove();
     emit exitRequested();
     QCoreApplication::exit(0);
 }

@@ -27,7 +27,9 @@ class LayoutFiles;
 }
 namespace editor {
 class DocumentHistory;
-}
+class LeftCopy;
+class RecoveryCopy;
+} // namespace editor
 namespace importer {
 struct ImportedLayout;
 }
@@ -43,6 +45,7 @@ struct F_MainServices {
     std::unique_ptr<dialogs::ChoiceList> choices;     // the record of a copybook to import
     wb::WorkbookWriter writer;
     std::unique_ptr<dialogs::PrintDialog> printer; // print preview and printing
+    QString recoveryFolder; // of the recovery copy; empty: editor::defaultRecoveryFolder()
 };
 
 // "Ver " + major + "." + minor + revision, each in plain decimal digits.
@@ -98,6 +101,9 @@ public:
     void Menu_List_Delete_Click();
     void Menu_Edit_Undo_Click();
     void Menu_Edit_Redo_Click();
+    // At start-up: offers the changes that a program killed or crashed before saving left in the
+    // recovery folder, newest first, until one is restored.
+    void offerRecovery();
 
     // Controls, named as the window's design names them.
     QLabel* Label1 = nullptr;
@@ -151,6 +157,7 @@ public:
 
     layoutfile::LayoutFiles& files() { return *m_files; }
     editor::DocumentHistory& history() { return *m_history; }
+    editor::RecoveryCopy& recovery() { return *m_recovery; }
     grid::GridModel& Spd_RecData();
     dialogs::CommonDialog& Cmd_Main();
     dialogs::CommonDialog& Cmd_Save() { return *m_cmdSave; }
@@ -194,6 +201,12 @@ private:
     QLabel* makeLabel(const QString& caption, int left, int top, int width, int height);
     QLineEdit* makeBox(const QString& name, int left, int top, int width, int height);
 
+    void setUpRecovery(const QString& folder);
+    // The layout as a save would write it, the open file's cells outside the layout kept.
+    bool writeRecoveryCopy(const QString& path);
+    // Loads a left copy as the changed document of its file; false when it could not be read.
+    bool restoreLeftCopy(editor::LeftCopy& copy);
+
     void clearGrid(grid::GridModel& grid);
     void printSheet(bool toPrinter);
 
@@ -206,6 +219,8 @@ private:
     std::unique_ptr<editor::DocumentHistory> m_history;
     wb::WorkbookWriter m_writer;
     std::unique_ptr<dialogs::PrintDialog> m_printer;
+    QString m_recoveryFolder;
+    std::unique_ptr<editor::RecoveryCopy> m_recovery;
     // What the size editor refused, shown in the status line until the next change; reverted:
     // the editor was closed (the message stays), else the editor is still open with the text.
     QString m_refusal;

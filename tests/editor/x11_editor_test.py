@@ -145,14 +145,27 @@ class EditorInARealWindow(unittest.TestCase):
         self.home = tempfile.TemporaryDirectory()
         self.addCleanup(self.home.cleanup)
 
-    def start(self):
-        env = dict(self.x.env(), HOME=self.home.name)
+    def launch(self):
+        # The recovery copies go to a state folder of the test's own, whatever the caller's is.
+        env = dict(self.x.env(), HOME=self.home.name, XDG_STATE_HOME=self.state())
         app = subprocess.Popen([APP], env=env, cwd=self.home.name,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: app.poll() is None and (app.kill(), app.wait()))
+        return app
+
+    def start(self):
+        app = self.launch()
         window = wait_for(lambda: self.x.windows("Quixa Layout"), "the main window")[0]
         self.x.focus(window)
         return app, window
+
+    def state(self):
+        return os.path.join(self.home.name, "state")
+
+    def recovery_copies(self):
+        folder = os.path.join(self.state(), "quixa-layout", "recovery")
+        return sorted(n for n in os.listdir(folder) if n.endswith(".qxf")) \
+            if os.path.isdir(folder) else []
 
     def dialog(self, name):
         window = wait_for(lambda: self.x.windows(name), name)[0]
@@ -286,6 +299,51 @@ class EditorInARealWindow(unittest.TestCase):
         self.question(main)  # レイアウトが完成しました。
         self.x.keys("Return")
         self.assertEqual(sorted(os.listdir(folder)), ["order.qxf", "out.xls"])
+
+    def test_a_killed_program_offers_its_unsaved_changes_at_the_next_start(self):
+        first, main = self.start()
+        path = os.path.join(self.home.name, "order.qxf")
+        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.x.type("SAVED")
+        self.x.keys("Return")
+        self.save_as_from_menu(main, path)
+        self.x.focus(main)
+        self.x.type("UNSAVED")
+        self.x.keys("Return")
+        copy = wait_for(self.recovery_copies, "the recovery copy")
+        # A second program running beside it offers nothing and leaves the copy alone.
+        second = self.launch()
+        other = wait_for(lambda: self.x.windows("Quixa Layout"), "the second window")
+        time.sleep(1.0)
+        self.assertEqual(self.x.windows("Quixa Layout"), other, "the second program asked")
+        self.x.close(other[0])
+        self.assertEqual(second.wait(TIMEOUT), 0)
+        self.assertEqual(self.recovery_copies(), copy)
+
+        first.kill()
+        first.wait(TIMEOUT)
+        self.assertEqual(self.recovery_copies(), copy, "the killed program's copy is gone")
+        third = self.launch()
+        # The main window and the offer over it, the smaller of the two; 復元 is its default.
+        shown = wait_for(lambda: len(self.x.windows("Quixa Layout")) == 2 and
+                         self.x.windows("Quixa Layout"), "the offer")
+        box = min(shown, key=self.width)
+        self.x.focus(box)
+        self.x.keys("Return")
+        restored = wait_for(lambda: self.x.windows("order.qxf* - Quixa Layout"),
+                            "the restored layout, changed")[0]
+        # Closed with 保存 (the default): the changes go to order.qxf, the copies go.
+        self.x.close(restored)
+        self.question(restored)
+        self.x.keys("Return")
+        self.assertEqual(third.wait(TIMEOUT), 0)
+        self.assertEqual(cell(path, 101, 3), "SAVED")
+        self.assertEqual(cell(path, 102, 3), "UNSAVED")
+        self.assertEqual(self.recovery_copies(), [])
+
+    def width(self, window):
+        geometry = self.x.xdotool("getwindowgeometry", "--shell", str(window))
+        return int(dict(line.split("=") for line in geometry.split())["WIDTH"])
 
     def test_the_close_box_asks_nothing_without_changes(self):
         app, main = self.start()
