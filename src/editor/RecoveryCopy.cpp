@@ -67,20 +67,35 @@ std::vector<std::unique_ptr<LeftCopy>> findLeftCopies(const QString& folder)
 {
     std::vector<std::unique_ptr<LeftCopy>> found;
     const QDir dir(folder);
-    // Hidden names are the save component's temporary files, never a copy.
-    for (const QFileInfo& copy : dir.entryInfoList({QStringLiteral("*.qxf")}, QDir::Files)) {
-        const QString base = dir.filePath(copy.completeBaseName());
+    // Every program's files by their name; hidden names are the save component's temporary
+    // files, never a copy.
+    QStringList names;
+    for (const QFileInfo& file : dir.entryInfoList(
+             {QStringLiteral("*.qxf"), QStringLiteral("*.json"), QStringLiteral("*.lock")},
+             QDir::Files))
+        names << file.completeBaseName();
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) {
+        const QString base = dir.filePath(name);
         std::unique_ptr<QLockFile> lock = makeLock(base);
-        if (lock->tryLock(0))
-            found.push_back(std::make_unique<LeftCopy>(base, std::move(lock)));
+        if (!lock->tryLock(0))
+            continue; // its program runs
+        auto copy = std::make_unique<LeftCopy>(base, std::move(lock));
+        // What a program that had saved, or was killed before its first copy was complete,
+        // leaves: a lock, or the file name alone. No copy to offer: nothing is kept.
+        if (QFileInfo::exists(copy->layoutPath()))
+            found.push_back(std::move(copy));
+        else
+            copy->discard();
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a->written() > b->written(); });
     return found;
 }
 
-RecoveryCopy::RecoveryCopy(QString folder, Writer writer, QObject* parent)
-    : QObject(parent), m_folder(std::move(folder)), m_writer(std::move(writer))
+RecoveryCopy::RecoveryCopy(QString folder, Writer writer, int delayMs, int longestWaitMs)
+    : m_folder(std::move(folder)), m_writer(std::move(writer)), m_delayMs(delayMs),
+      m_longestWaitMs(longestWaitMs)
 {
     m_name = QStringLiteral("%1-%2")
                  .arg(QCoreApplication::applicationPid())
@@ -108,9 +123,9 @@ void RecoveryCopy::documentChanged(bool modified, const QString& originalFile)
     }
     if (!m_timer.isActive())
         m_waiting.start();
-    else if (m_waiting.hasExpired(LongestWaitMs - DelayMs))
+    else if (m_waiting.hasExpired(m_longestWaitMs - m_delayMs))
         return; // keep the time it is due: a steady stream of changes still gets its copy
-    m_timer.start(DelayMs);
+    m_timer.start(m_delayMs);
 }
 
 bool RecoveryCopy::writeNow()

@@ -73,12 +73,13 @@ public:
     static constexpr int DelayMs = 1500;
     static constexpr int LongestWaitMs = 10000;
 
-    RecoveryCopy(QString folder, Writer writer, QObject* parent = nullptr);
+    RecoveryCopy(QString folder, Writer writer, int delayMs = DelayMs,
+                 int longestWaitMs = LongestWaitMs);
     // Removes the copy: the program ends without a crash.
     ~RecoveryCopy() override;
 
     // After every change of the layout: whether it differs from its file, and that file's path.
-    // Unchanged, the copy is removed at once; changed, it is written DelayMs later.
+    // Unchanged, the copy is removed at once; changed, it is written delayMs later.
     void documentChanged(bool modified, const QString& originalFile);
     // Writes the copy now. False when it could not be written (the folder cannot be made, the
     // disk is full): the program goes on without one.
@@ -93,6 +94,8 @@ private:
     QString m_folder;
     QString m_name;
     Writer m_writer;
+    int m_delayMs;
+    int m_longestWaitMs;
     QTimer m_timer;
     QElapsedTimer m_waiting; // since the first change not yet in a copy
     QString m_originalFile;

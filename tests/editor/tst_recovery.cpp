@@ -8,11 +8,13 @@
 #include "ScriptedWindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +128,29 @@ private slots:
         QVERIFY(copiesIn(folder).isEmpty());
     }
 
+    // A change every 50 ms, each sooner than the delay: the copy is still written, at the latest
+    // the longest wait after the first.
+    void aSteadyStreamOfChangesIsStillCopied()
+    {
+        QTemporaryDir folder;
+        int writes = 0;
+        editor::RecoveryCopy copy(
+            folder.path(),
+            [&](const QString&) {
+                ++writes;
+                return true;
+            },
+            200, 600);
+        QElapsedTimer clock;
+        clock.start();
+        while (writes == 0 && clock.elapsed() < 3000) {
+            copy.documentChanged(true, QString());
+            QTest::qWait(50);
+        }
+        QCOMPARE(writes, 1);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void theCopyGoesAtEveryCleanEndAndStaysOnCancel_data()
     {
         QTest::addColumn<QString>("end");
@@ -217,6 +242,22 @@ private slots:
                   now);
         QLockFile running(folder.filePath(QStringLiteral("400-1.lock")));
         QVERIFY(running.tryLock(0));
+        // What programs that had saved, or died before their first copy was complete, leave.
+        QProcess gone;
+        gone.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+        QVERIFY(gone.waitForStarted());
+        const qint64 gonePid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QFile lock(folder.filePath(QStringLiteral("600-1.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QStringLiteral("%1\n%2\n%3\n")
+                       .arg(gonePid)
+                       .arg(QCoreApplication::applicationFilePath(), QSysInfo::machineHostName())
+                       .toUtf8());
+        lock.close();
+        QFile meta(folder.filePath(QStringLiteral("700-1.json")));
+        QVERIFY(meta.open(QIODevice::WriteOnly));
+        meta.close();
 
         ScriptedWindow w(wb::WorkbookWriter{}, folder.path());
         w.messages->answer(MessageBox::Answer::No);
@@ -235,6 +276,8 @@ private slots:
         QVERIFY(left.contains(QStringLiteral("400-1.qxf")));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("400-1.json"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("100-1.lock"))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("600-1.lock"))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("700-1.json"))));
     }
 
     void aLeftCopyThatCannotBeReadIsSaidSoAndDiscarded()
