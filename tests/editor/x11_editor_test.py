@@ -179,6 +179,10 @@ class EditorInARealWindow(unittest.TestCase):
         self.x.focus(boxes[0])
         return boxes[0]
 
+    def to_first_name(self):
+        """From the first header box into the grid, on to フィールド名 of row 1."""
+        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+
     def save_as(self, path):
         self.dialog("名前を付けて保存")
         self.x.keys("ctrl+a")
@@ -195,8 +199,7 @@ class EditorInARealWindow(unittest.TestCase):
     def test_a_paste_undone_and_a_typed_cell_saved_by_save_as(self):
         app, main = self.start()
         path = os.path.join(self.home.name, "layout.qxf")
-        # From the first header box into the grid, on to フィールド名 of row 1.
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("FIRST")
         # Copied, pasted into row 5 and row 6; Ctrl+Z undoes the second paste only.
         self.x.keys("Return", "Up", "ctrl+c", "Down", "Down", "Down", "Down", "ctrl+v",
@@ -214,7 +217,7 @@ class EditorInARealWindow(unittest.TestCase):
     def test_the_close_box_asks_about_unsaved_changes(self):
         app, main = self.start()
         path = os.path.join(self.home.name, "unsaved.qxf")
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("CHANGED")
         self.x.keys("Return")
         # キャンセル (Escape) keeps the program and the change.
@@ -244,7 +247,7 @@ class EditorInARealWindow(unittest.TestCase):
         earlier = os.path.join(self.home.name, "earlier.qxf")
         imported = os.path.join(self.home.name, "imported.qxf")
         undone = os.path.join(self.home.name, "undone.qxf")
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("EARLIER")
         self.x.keys("Return")
         self.save_as_from_menu(main, earlier)
@@ -276,7 +279,7 @@ class EditorInARealWindow(unittest.TestCase):
         app, main = self.start()
         folder = os.path.join(self.home.name, "sub")
         os.mkdir(folder)
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("FIELD")
         self.x.keys("Tab", "Tab", "Tab", "4", "Return")
         self.save_as_from_menu(main, os.path.join(folder, "order.qxf"))
@@ -303,11 +306,11 @@ class EditorInARealWindow(unittest.TestCase):
     def test_a_killed_program_offers_its_unsaved_changes_at_the_next_start(self):
         first, main = self.start()
         path = os.path.join(self.home.name, "order.qxf")
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("SAVED")
         self.x.keys("Return")
         self.save_as_from_menu(main, path)
-        self.x.focus(main)
+        self.x.focus(main)  # in row 2 now
         self.x.type("UNSAVED")
         self.x.keys("Return")
         copy = wait_for(self.recovery_copies, "the recovery copy")
