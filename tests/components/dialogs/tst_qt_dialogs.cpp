@@ -330,6 +330,18 @@ void TestQtDialogs::messageBoxShowsWhatItIsGiven_data()
     QTest::newRow("save question, Enter")
         << save << question << QStringLiteral("Enter") << three << int(QMessageBox::Question)
         << int(MessageBox::Answer::Save);
+    // A choice to be made: Escape leaves the box up ("Escape+" then the button clicked).
+    const int restore = int(MessageBox::Buttons::RestoreNo);
+    const QStringList two{QStringLiteral("復元"), QStringLiteral("いいえ")};
+    QTest::newRow("restore offer, 復元")
+        << restore << question << QStringLiteral("復元") << two << int(QMessageBox::Question)
+        << int(MessageBox::Answer::Restore);
+    QTest::newRow("restore offer, Escape then いいえ")
+        << restore << question << QStringLiteral("Escape+いいえ") << two
+        << int(QMessageBox::Question) << int(MessageBox::Answer::No);
+    QTest::newRow("restore offer, Enter")
+        << restore << question << QStringLiteral("Enter") << two << int(QMessageBox::Question)
+        << int(MessageBox::Answer::Restore);
 }
 
 void TestQtDialogs::messageBoxShowsWhatItIsGiven()
@@ -352,6 +364,12 @@ void TestQtDialogs::messageBoxShowsWhatItIsGiven()
         shownIcon = int(box->icon());
         for (QAbstractButton* b : box->buttons())
             shownButtons << b->text();
+        if (press.startsWith(QLatin1String("Escape+"))) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            QVERIFY(!box->close()); // nor does the close box
+            QVERIFY(box->isVisible());
+            press = press.mid(7);
+        }
         if (press == QLatin1String("Escape") || press == QLatin1String("Enter")) {
             QTest::keyClick(box,
                             press == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
