@@ -97,9 +97,12 @@ RecoveryCopy::RecoveryCopy(QString folder, Writer writer, int delayMs, int longe
     : m_folder(std::move(folder)), m_writer(std::move(writer)), m_delayMs(delayMs),
       m_longestWaitMs(longestWaitMs)
 {
-    m_name = QStringLiteral("%1-%2")
+    // Unique among the windows of one program too, however quickly they are made.
+    static int made = 0;
+    m_name = QStringLiteral("%1-%2-%3")
                  .arg(QCoreApplication::applicationPid())
-                 .arg(QDateTime::currentMSecsSinceEpoch());
+                 .arg(QDateTime::currentMSecsSinceEpoch())
+                 .arg(++made);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryCopy::writeNow);
 }

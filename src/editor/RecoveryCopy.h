@@ -17,8 +17,8 @@
 namespace editor {
 
 /*
- * The folder holds, for each program that has written a copy, three files named after it
- * ("<process id>-<start time>"):
+ * The folder holds, for each window that has written a copy, three files named after it
+ * ("<process id>-<start time>-<window number>"):
  *   NAME.lock  a QLockFile that the program holds as long as it runs;
  *   NAME.json  the layout file the copy belongs to ({"file": path}, "" for a layout without one);
  *   NAME.qxf   the copy itself, a layout file as a save writes it.

@@ -280,6 +280,24 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("700-1.json"))));
     }
 
+    // Two windows at once keep a copy each, and a third starting beside them offers neither.
+    void runningWindowsKeepTheirCopiesApart()
+    {
+        QTemporaryDir folder;
+        ScriptedWindow a(wb::WorkbookWriter{}, folder.path());
+        ScriptedWindow b(wb::WorkbookWriter{}, folder.path());
+        edit(a, 1, QStringLiteral("A"));
+        edit(b, 1, QStringLiteral("B"));
+        QVERIFY(a->recovery().writeNow());
+        QVERIFY(b->recovery().writeNow());
+        QCOMPARE(copiesIn(folder.path()).size(), 2);
+        ScriptedWindow c(wb::WorkbookWriter{}, folder.path());
+        c->offerRecovery();
+        QVERIFY(c.messages->shown().empty());
+        QCOMPARE(fileCell(a->recovery().layoutPath(), 101, doc::ColName), QStringLiteral("A"));
+        QCOMPARE(fileCell(b->recovery().layoutPath(), 101, doc::ColName), QStringLiteral("B"));
+    }
+
     void aLeftCopyThatCannotBeReadIsSaidSoAndDiscarded()
     {
         QTemporaryDir folder;
