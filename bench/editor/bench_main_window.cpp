@@ -1,9 +1,12 @@
-// Constructing the main window and showing it for the first time, and what one committed cell
-// edit costs it: the undo step recorded and the status line recomputed (offscreen platform).
+// Constructing the main window and showing it for the first time, what one committed cell edit
+// costs it (the undo step recorded and the status line recomputed), and the recovery copy of a
+// full layout (offscreen platform).
 #include "F_Main.h"
 #include "FontSetup.h"
+#include "RecoveryCopy.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +39,28 @@ static void BM_CellEditInAFullLayout(benchmark::State& state)
     benchmark::DoNotOptimize(w.Lbl_Status->text());
 }
 BENCHMARK(BM_CellEditInAFullLayout)->Unit(benchmark::kMicrosecond);
+
+// The recovery copy of a full layout, written on the user-interface thread a moment after the
+// last change: the copy of the staging grid, the layout file built, both files written and
+// flushed to the disk (in the folder given by QX_BENCH_FOLDER, else /tmp).
+static void BM_RecoveryCopyOfAFullLayout(benchmark::State& state)
+{
+    QTemporaryDir folder(qEnvironmentVariable("QX_BENCH_FOLDER", QStringLiteral("/tmp")) +
+                         QStringLiteral("/bench-recovery-XXXXXX"));
+    F_MainServices services;
+    services.recoveryFolder = folder.path();
+    F_Main w(std::move(services));
+    grid::GridModel& g = w.fieldGrid();
+    for (int r = 1; r <= doc::FieldRows; ++r)
+        for (int c = 1; c <= doc::FieldColumns; ++c)
+            g.setCellText(r, c,
+                          c == doc::ColSize ? QStringLiteral("65")
+                                            : QStringLiteral("フィールド%1").arg(r));
+    for (auto _ : state)
+        if (!w.recovery().writeNow())
+            state.SkipWithError("the copy was not written");
+}
+BENCHMARK(BM_RecoveryCopyOfAFullLayout)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

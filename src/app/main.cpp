@@ -1,6 +1,7 @@
-// Quixa Layout desktop program: shows the main window and runs its event loop. A file named on
-// the command line is opened (a layout file) or imported (a copybook or CSV file) once the window
-// is shown; --help and --version answer without a window.
+// Quixa Layout desktop program: shows the main window and runs its event loop. Once the window is
+// shown it offers the changes a killed run left unsaved, then opens (a layout file) or imports (a
+// copybook or CSV file) a file named on the command line; --help and --version answer without a
+// window.
 #include "F_Main.h"
 #include "FontSetup.h"
 #include "QxVersion.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -77,10 +79,16 @@ int main(int argc, char* argv[])
     installJapaneseTranslations(app);
     F_Main window;
     window.show();
-    const QStringList ignored = window.openCommandLineFiles(commandLineFiles(argc, argv));
-    for (const QString& name : ignored)
-        std::fprintf(stderr,
-                     "quixa-layout: %s は開きませんでした（開くのは 1 つのファイルだけです）。\n",
-                     qPrintable(name));
+    const QStringList files = commandLineFiles(argc, argv);
+    // Once the window is up, over it: first the changes a killed or crashed run left unsaved,
+    // then the file of the command line (after the usual question, should a copy be restored).
+    QTimer::singleShot(0, &window, [&window, files] {
+        window.offerRecovery();
+        const QStringList ignored = window.openCommandLineFiles(files);
+        for (const QString& name : ignored)
+            std::fprintf(stderr,
+                         "quixa-layout: %s は開きませんでした（開くのは 1 つのファイルだけです）。\n",
+                         qPrintable(name));
+    });
     return QApplication::exec();
 }

@@ -109,9 +109,20 @@ void DocumentHistory::unrecorded(const std::function<void()>& change)
 
 void DocumentHistory::restart()
 {
+    restartFrom(true);
+}
+
+void DocumentHistory::restartUnsaved()
+{
+    restartFrom(false);
+}
+
+void DocumentHistory::restartFrom(bool savedKnown)
+{
     m_stack.clear();
     m_recorded = doc::DocumentContent::of(m_document);
     m_saved = m_recorded;
+    m_savedKnown = savedKnown;
     updateModified();
     emit documentChanged();
 }
@@ -119,6 +130,7 @@ void DocumentHistory::restart()
 void DocumentHistory::markSaved()
 {
     m_saved = m_recorded;
+    m_savedKnown = true;
     m_stack.setClean();
     updateModified();
 }
@@ -164,7 +176,7 @@ void DocumentHistory::apply(const std::vector<Change>& changes, bool forward)
 
 void DocumentHistory::updateModified()
 {
-    const bool modified = !(m_recorded == m_saved);
+    const bool modified = !m_savedKnown || !(m_recorded == m_saved);
     if (modified == m_modified)
         return;
     m_modified = modified;

@@ -22,8 +22,9 @@ namespace editor {
  *    being typed in).
  * 2. A step holds only the cells and header texts it changed, before and after; applying its
  *    "before" texts to m_recorded gives the state of the index below it.
- * 3. m_saved is the document as it was last opened, saved or emptied by New; the document is
- *    modified exactly when m_recorded differs from it.
+ * 3. m_saved is the document as it was last opened or saved; the document is modified exactly
+ *    when m_recorded differs from it, or when what its file holds is not known (m_savedKnown
+ *    false: a recovered copy, until it is saved).
  */
 class DocumentHistory : public QObject {
     Q_OBJECT
@@ -48,9 +49,12 @@ public:
     void unrecorded(const std::function<void()>& change);
     // Forgets every step: the document as it stands is the new start and is unmodified (Open).
     void restart();
-    // The document as it stands is what its file holds, or what New left (a save, New).
+    // Forgets every step, as restart() does, for a document that differs from its file (a
+    // recovered copy of unsaved changes): it is modified until it is saved.
+    void restartUnsaved();
+    // The document as it stands is what its file holds (a save).
     void markSaved();
-    // The document differs from what it was when last opened, saved or emptied by New.
+    // The document differs from what it was when last opened or saved.
     bool isModified() const { return m_modified; }
     // A header text as the last step left it (a box being typed in may hold another).
     QString recordedHeader(int field) const { return m_recorded.header(field); }
@@ -72,6 +76,7 @@ private:
     };
     class Step;
 
+    void restartFrom(bool savedKnown);
     void gridChanged(int topRow, int bottomRow);
     void collectHeader(std::vector<Change>& changes) const;
     void collectRows(int topRow, int bottomRow, std::vector<Change>& changes) const;
@@ -84,6 +89,7 @@ private:
     doc::DocumentContent m_recorded;
     doc::DocumentContent m_saved;
     bool m_modified = false;
+    bool m_savedKnown = true;
     int m_quiet = 0; // > 0: grid changes are not recorded as steps of their own
 };
 

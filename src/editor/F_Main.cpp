@@ -15,6 +15,7 @@
 #include "QxError.h"
 #include "QxVersion.h"
 #include "RecentFiles.h"
+#include "RecoveryCopy.h"
 #include "SheetRenderer.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -119,6 +121,7 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
         }
     });
     updateStatusLine();
+    setUpRecovery(services.recoveryFolder);
     Form_Load();
 }
 
@@ -130,6 +133,7 @@ F_Main::~F_Main()
     for (QObject* child : children)
         child->disconnect(this);
     m_fieldGrid->disconnect(this);
+    m_history->disconnect(this);
 }
 
 int F_Main::twips(int value) const
@@ -338,16 +342,19 @@ bool F_Main::confirmUnsavedChanges()
 
 void F_Main::closeEvent(QCloseEvent* event)
 {
-    if (confirmUnsavedChanges())
+    if (confirmUnsavedChanges()) {
+        m_recovery->remove(); // saved, or not to be kept
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void F_Main::Menu_File_End_Click()
 {
     if (!confirmUnsavedChanges())
         return;
+    m_recovery->remove();
     emit exitRequested();
     QCoreApplication::exit(0);
 }
@@ -478,6 +485,19 @@ void F_Main::Menu_List_Paste_Click()
 
 void F_Main::Menu_List_Insert_Click()
 {
+    // The grid keeps its 500 rows: an insertion pushes the last row out of the layout, so it is
+    // refused while that row holds anything, and nothing moves.
+    const grid::GridModel& g = *m_fieldGrid;
+    const int last = g.maxRows();
+    for (int c = 1; c <= g.maxCols(); ++c)
+        if (!g.cellText(last, c).isEmpty()) {
+            m_refusal = QStringLiteral("%1 行目に入力があるため、行を挿入できません。%1 行目を"
+                                       "空にするか削除してから挿入してください。")
+                            .arg(last);
+            m_refusalReverted = true; // shown until the next change
+            updateStatusLine();
+            return;
+        }
     m_fieldGrid->action(grid::ActionInsertRow);
 }
 
@@ -559,12 +579,24 @@ void F_Main::Menu_File_New_Click()
                          MessageBox::Buttons::OkCancel, MessageBox::Icon::Information,
                          layoutfile::applicationTitle()) != MessageBox::Answer::Ok)
         return;
-    // One undo step; the document as New leaves it counts as unchanged.
+    // One undo step. The emptied grid differs from the layout file (a following Save writes it
+    // there), so it counts as a change that the unsaved-changes question protects.
     m_history->perform(QStringLiteral("新規作成"), [this] {
         clearGrid(*m_fieldGrid);
         clearGrid(Spd_RecData());
     });
-    m_history->markSaved();
+}
+
+// Next to the layout file and named after it, with the first filter entry's extension, when
+// there is one (the dialog changes the extension with the entry chosen); else the pattern.
+QString F_Main::workbookNamePreset() const
+{
+    const QString current = m_files->RecData_FileName();
+    if (current.isEmpty())
+        return QStringLiteral("*.xls");
+    const QFileInfo info(current);
+    return QDir::toNativeSeparators(
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".xls")));
 }
 
 bool F_Main::Input_SaveFileName()
@@ -572,13 +604,13 @@ bool F_Main::Input_SaveFileName()
     try {
         m_files->MakeSaveData();
         m_cmdSave->setCancelError(true);
-        m_cmdSave->setFileName(QStringLiteral("*.xls"));
+        m_cmdSave->setFileName(workbookNamePreset());
         m_cmdSave->setFilter(QStringLiteral(
             "xlsﾌｧｲﾙ(*.xls)|*.xls|Excel ブック (*.xlsx)|*.xlsx|PDF ファイル (*.pdf)|*.pdf"));
         m_cmdSave->setFilterIndex(1);
         m_cmdSave->setFlags(dialogs::FlagExplorer | dialogs::FlagHideReadOnly);
         m_cmdSave->showSave();
-        return true;
+        return !m_cmdSave->chosenFile().isEmpty();
     } catch (const qx::Error&) {
         return false;
     }

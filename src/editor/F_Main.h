@@ -32,6 +32,8 @@ class LayoutFiles;
 namespace editor {
 class DocumentHistory;
 class RecentFiles;
+class LeftCopy;
+class RecoveryCopy;
 } // namespace editor
 namespace importer {
 struct ImportedLayout;
@@ -50,6 +52,7 @@ struct F_MainServices {
     std::unique_ptr<dialogs::PrintDialog> printer; // print preview and printing
     // Where the recent files are kept; empty: the user's settings of the program.
     std::unique_ptr<QSettings> settings;
+    QString recoveryFolder; // of the recovery copy; empty: editor::defaultRecoveryFolder()
 };
 
 // "Ver " + major + "." + minor + revision, each in plain decimal digits.
@@ -77,7 +80,7 @@ public:
     // exactly as Enter would. Every command that reads the layout document calls it first.
     void commitPendingEdits();
     // Before the document is discarded (closing, Exit, Open): when it changed since it was last
-    // opened, saved or emptied by New, asks whether to save it. True when the caller may go on:
+    // opened or saved, asks whether to save it. True when the caller may go on:
     // nothing was unsaved, the user chose not to save, or the save succeeded.
     bool confirmUnsavedChanges();
 
@@ -105,6 +108,9 @@ public:
     void Menu_List_Delete_Click();
     void Menu_Edit_Undo_Click();
     void Menu_Edit_Redo_Click();
+    // At start-up: offers the changes that a program killed or crashed before saving left in the
+    // recovery folder, newest first, until one is restored.
+    void offerRecovery();
 
     // A file given without a dialog (the command line, a drop, the recent files): a layout file
     // opens as 開く opens it, a copybook or CSV file is imported as インポート imports it. The
@@ -169,6 +175,7 @@ public:
 
     layoutfile::LayoutFiles& files() { return *m_files; }
     editor::DocumentHistory& history() { return *m_history; }
+    editor::RecoveryCopy& recovery() { return *m_recovery; }
     grid::GridModel& Spd_RecData();
     dialogs::CommonDialog& Cmd_Main();
     dialogs::CommonDialog& Cmd_Save() { return *m_cmdSave; }
@@ -215,6 +222,8 @@ private:
     // Reads a file to import whole; none when the user cancelled the list of records. Throws
     // qx::Error with the reason the file is refused.
     std::optional<importer::ImportedLayout> readImport(const QString& path);
+    // The name the workbook's dialog starts with: the layout file's, else "*.xls".
+    QString workbookNamePreset() const;
     // Save, or Save As with no current file; the document is then unmodified. True on success.
     bool saveDocument();
     void updateCaption();
@@ -222,6 +231,12 @@ private:
     void showEditRefusal(int row, int column, const QString& text, bool reverted);
     QLabel* makeLabel(const QString& caption, int left, int top, int width, int height);
     QLineEdit* makeBox(const QString& name, int left, int top, int width, int height);
+
+    void setUpRecovery(const QString& folder);
+    // The layout as a save would write it, the open file's cells outside the layout kept.
+    bool writeRecoveryCopy(const QString& path);
+    // Loads a left copy as the changed document of its file; false when it could not be read.
+    bool restoreLeftCopy(editor::LeftCopy& copy);
 
     void clearGrid(grid::GridModel& grid);
     void printSheet(bool toPrinter);
@@ -240,6 +255,8 @@ private:
     // A note shown in the status line until the next change (files of the command line not
     // opened, a recent file that is gone).
     QString m_note;
+    QString m_recoveryFolder;
+    std::unique_ptr<editor::RecoveryCopy> m_recovery;
     // What the size editor refused, shown in the status line until the next change; reverted:
     // the editor was closed (the message stays), else the editor is still open with the text.
     QString m_refusal;

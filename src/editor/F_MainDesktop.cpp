@@ -97,7 +97,9 @@ QStringList F_Main::openCommandLineFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
         return {};
-    openPath(paths.first(), false);
+    // At start the document is empty and nothing is asked; after a recovery copy was restored,
+    // the question keeps it.
+    openPath(paths.first());
     QStringList ignored;
     for (qsizetype i = 1; i < paths.size(); ++i)
         ignored << QFileInfo(paths[i]).fileName();

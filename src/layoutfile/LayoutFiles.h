@@ -61,6 +61,9 @@ public:
     // The path of the current layout file as the dialog gave it; empty until an Open or Save As
     // succeeds.
     const QString& RecData_FileName() const { return m_recDataFileName; }
+    // Makes path the current file without reading or writing it (the file whose unsaved changes
+    // a recovered copy holds).
+    void setRecDataFileName(const QString& path) { m_recDataFileName = path; }
 
 private:
     void showLoadFailure(const QString& reason);

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct ScriptedWindow {
+    QTemporaryDir recoveryFolder; // outlives the window, which removes its copy as it goes
     dialogs::ScriptedMessageBox* messages = nullptr;
     dialogs::ScriptedCommonDialog* cmdMain = nullptr;   // layout files
     dialogs::ScriptedCommonDialog* cmdSave = nullptr;   // the workbook of 作成
@@ -22,7 +23,8 @@ struct ScriptedWindow {
     dialogs::ScriptedChoiceList* choices = nullptr;     // the record of a copybook
     std::unique_ptr<F_Main> main;
 
-    explicit ScriptedWindow(wb::WorkbookWriter writer = {})
+    // The recovery copy goes to a folder of the window's own unless one is given.
+    explicit ScriptedWindow(wb::WorkbookWriter writer = {}, const QString& recovery = {})
     {
         auto box = std::make_unique<dialogs::ScriptedMessageBox>();
         auto layoutDialog = std::make_unique<dialogs::ScriptedCommonDialog>();
@@ -44,6 +46,7 @@ struct ScriptedWindow {
         services.choices = std::move(choiceList);
         services.writer = std::move(writer);
         services.printer = std::move(printing);
+        services.recoveryFolder = recovery.isEmpty() ? recoveryFolder.path() : recovery;
         main = std::make_unique<F_Main>(std::move(services));
     }
     F_Main* operator->() const { return main.get(); }

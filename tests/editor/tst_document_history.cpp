@@ -204,6 +204,24 @@ private slots:
         QVERIFY(!f.history.stack().canUndo());
     }
 
+    // A recovered copy differs from its file, whose content is not known: modified until saved,
+    // also when its edits are undone; then a real save makes the content the record again.
+    void aDocumentRestartedUnsavedIsModifiedUntilSaved()
+    {
+        Fixture f;
+        f.history.restartUnsaved();
+        QCOMPARE(f.history.stack().count(), 0);
+        QVERIFY(f.history.isModified());
+        f.g.setData(f.at(4, doc::ColName), QStringLiteral("x"), Qt::EditRole);
+        f.history.undo();
+        QVERIFY(f.history.isModified());
+        f.history.markSaved();
+        QVERIFY(!f.history.isModified());
+        f.g.setData(f.at(4, doc::ColName), QStringLiteral("x"), Qt::EditRole);
+        f.history.undo();
+        QVERIFY(!f.history.isModified());
+    }
+
     void aCommandThatChangesNothingIsNoStep()
     {
         Fixture f;

@@ -332,16 +332,48 @@ private slots:
         QVERIFY(w.messages->shown().empty());
     }
 
-    void newAsksOnlyItsOwnQuestionAndLeavesTheDocumentUnchanged()
+    // New empties the grid of the open file: that differs from the file, so the caption marks it,
+    // closing asks about it, and Save writes the emptied grid over the file without a dialog.
+    void newCountsAsAChangeOfTheOpenFile()
     {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("受注.qxf"));
         ScriptedWindow w;
         showActive(*w.main);
         w->fieldGrid().setData(cellIndex(*w.main, 1, doc::ColName), QStringLiteral("x"),
                                Qt::EditRole);
+        w.cmdMain->answerFile(file);
+        w->Menu_File_NSave->trigger();
+        QCOMPARE(shownCaption(*w.main), QStringLiteral("受注.qxf - Quixa Layout"));
+
+        w.messages->clear();
         w.messages->answer(MessageBox::Answer::Ok);
         w->Menu_File_New->trigger();
         QCOMPARE(w.messages->shown().size(), size_t(1));
         QCOMPARE(w.messages->shown()[0].text, QStringLiteral("現在編集中のデータを破棄しますか？"));
+        QVERIFY(w->history().isModified());
+        QCOMPARE(shownCaption(*w.main), QStringLiteral("受注.qxf* - Quixa Layout"));
+
+        w.messages->answer(MessageBox::Answer::Cancel);
+        QVERIFY(!w->close());
+        QCOMPARE(w.messages->shown().back().text, QStringLiteral("変更内容を保存しますか？"));
+
+        w.cmdMain->clearRecord();
+        w->Menu_File_Save->trigger();
+        QVERIFY(w.cmdMain->shown().empty());
+        QCOMPARE(savedCell(file, 101, doc::ColName), QString());
+        QCOMPARE(shownCaption(*w.main), QStringLiteral("受注.qxf - Quixa Layout"));
+        w.messages->clear();
+        QVERIFY(w->close());
+        QVERIFY(w.messages->shown().empty());
+    }
+
+    void newOnAnEmptyDocumentChangesNothing()
+    {
+        ScriptedWindow w;
+        showActive(*w.main);
+        w.messages->answer(MessageBox::Answer::Ok);
+        w->Menu_File_New->trigger();
         QVERIFY(!w->history().isModified());
         QVERIFY(w->close()); // nothing to ask about
         QCOMPARE(w.messages->shown().size(), size_t(1));
@@ -505,7 +537,7 @@ private slots:
         QCOMPARE(g.cellText(1, doc::ColName), QString());
         w->Menu_Edit_Undo->trigger();
         QCOMPARE(g.cellText(1, doc::ColName), QStringLiteral("一"));
-        QVERIFY(w->history().isModified()); // differs from what New left
+        QVERIFY(!w->history().isModified()); // as the file holds it again
 
         w.messages->answer(MessageBox::Answer::Discard);
         w.cmdMain->answerFile(file);

@@ -1,5 +1,6 @@
 // The main window at start-up: caption, version label, empty document, focus and tab order,
 // the menus, and the field grid's popup commands.
+#include "DocumentHistory.h"
 #include "F_Main.h"
 #include "FontSetup.h"
 #include "GridDelegates.h"
@@ -171,6 +172,46 @@ private slots:
         w.Menu_List_Insert_Click();
         QCOMPARE(g.cellText(4, 3), QString());
         QCOMPARE(g.cellText(5, 3), QStringLiteral("five"));
+    }
+
+    void insertIsRefusedWhileTheLastRowHoldsAnything_data()
+    {
+        QTest::addColumn<int>("column"); // of row 500 given a text; 0: row 500 empty
+        QTest::addColumn<QString>("text");
+        QTest::newRow("row 500 empty") << 0 << QString();
+        QTest::newRow("a name in row 500") << int(doc::ColName) << QStringLiteral("LAST");
+        QTest::newRow("a cleared KEY box in row 500") << int(doc::ColKey) << QStringLiteral("0");
+        QTest::newRow("only a size in row 500") << int(doc::ColSize) << QStringLiteral("4");
+    }
+    void insertIsRefusedWhileTheLastRowHoldsAnything()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        F_Main w;
+        grid::GridModel& g = w.fieldGrid();
+        g.setCellText(2, doc::ColName, QStringLiteral("二"));
+        if (column > 0)
+            g.setCellText(doc::FieldRows, column, text);
+        w.history().restart();
+
+        w.Spd_Main_RightClick(1, 3, 2, 0, 0);
+        w.Menu_List->hide();
+        w.Menu_List_Insert->trigger();
+        if (column == 0) {
+            QCOMPARE(g.cellText(3, doc::ColName), QStringLiteral("二"));
+            QCOMPARE(w.history().stack().count(), 1);
+            return;
+        }
+        // Nothing moved, no step, and the status line says why until the next change.
+        QCOMPARE(g.cellText(2, doc::ColName), QStringLiteral("二"));
+        QCOMPARE(g.cellText(3, doc::ColName), QString());
+        QCOMPARE(g.cellText(doc::FieldRows, column), text);
+        QCOMPARE(w.history().stack().count(), 0);
+        QVERIFY(!w.history().isModified());
+        QVERIFY(w.Lbl_Status->text().contains(
+            QStringLiteral("500 行目に入力があるため、行を挿入できません。")));
+        g.setData(g.index(0, doc::ColName - 1), QStringLiteral("x"), Qt::EditRole);
+        QVERIFY(!w.Lbl_Status->text().contains(QStringLiteral("挿入できません")));
     }
 
     void gridKeysCopyPasteAndDelete()

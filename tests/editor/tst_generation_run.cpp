@@ -6,6 +6,7 @@
 #include "QxError.h"
 #include "ScriptedCommonDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,7 @@ public:
 struct Window {
     ObservedMessageBox* messages;
     dialogs::ScriptedCommonDialog* cmdSave;
+    dialogs::ScriptedCommonDialog* cmdMain;
     std::unique_ptr<F_Main> main;
 };
 
@@ -44,10 +46,11 @@ Window makeWindow(wb::WorkbookWriter writer = {})
 {
     auto messages = std::make_unique<ObservedMessageBox>();
     auto cmdSave = std::make_unique<dialogs::ScriptedCommonDialog>();
-    Window w{messages.get(), cmdSave.get(), nullptr};
+    auto cmdMain = std::make_unique<dialogs::ScriptedCommonDialog>();
+    Window w{messages.get(), cmdSave.get(), cmdMain.get(), nullptr};
     F_MainServices services;
     services.messages = std::move(messages);
-    services.cmdMain = std::make_unique<dialogs::ScriptedCommonDialog>();
+    services.cmdMain = std::move(cmdMain);
     services.cmdSave = std::move(cmdSave);
     services.writer = std::move(writer);
     w.main = std::make_unique<F_Main>(std::move(services));
@@ -181,6 +184,36 @@ private slots:
         QCOMPARE(w.main->Xls_FileName, out);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
         QVERIFY(readAll(out).startsWith(magic));
+    }
+
+    // Next to the open layout file and named after it; a pattern typed lists files and writes
+    // none, so the run goes on only with a name (or ends as cancelled).
+    void theSaveDialogStartsAtTheLayoutFileAndNeverTakesAPattern()
+    {
+        QTemporaryDir dir;
+        const QString layout = dir.filePath(QStringLiteral("受注.qxf"));
+        const QString sheet = dir.filePath(QStringLiteral("受注.xls"));
+        const QString pattern = dir.filePath(QStringLiteral("*.xls"));
+        Window w = makeWindow();
+        w.main->fieldGrid().setCellText(1, doc::ColSize, QStringLiteral("4"));
+        w.cmdMain->answerFile(layout);
+        w.main->Menu_File_NSave_Click();
+
+        w.cmdSave->answerFile(pattern);
+        w.main->Btn_Adv_Click(); // the pattern, then no more answers: the dialog is cancelled
+        QCOMPARE(w.cmdSave->shown().back().fileName, QDir::toNativeSeparators(sheet));
+        QCOMPARE(w.cmdSave->shown().back().filterIndex, 1);
+        QCOMPARE(w.cmdSave->listings().size(), size_t(1));
+        QCOMPARE(w.messages->shown.back().text, QStringLiteral("ファイルの作成を中止しました。"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"受注.qxf"});
+
+        w.cmdSave->answerFile(pattern);
+        w.cmdSave->answerFile(sheet);
+        w.main->Btn_Adv_Click();
+        QCOMPARE(w.messages->shown.back().text, QStringLiteral("レイアウトが完成しました。"));
+        QCOMPARE(w.main->Xls_FileName, sheet);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"受注.qxf", "受注.xls"}));
     }
 
     void failedRunKeepsTheEarlierWorkbook()

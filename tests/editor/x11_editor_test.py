@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The editor in a real X server, driven with xdotool as a user drives it with keys and the close
 box: Ctrl+Z undoes a paste, a cell typed but not confirmed is saved by Save As, the close box
-asks about unsaved changes (and asks nothing when there are none), and a copybook imported from
-the menu with its record picked from the list is undone by Ctrl+Z.
+asks about unsaved changes (and asks nothing when there are none), a copybook imported from
+the menu with its record picked from the list is undone by Ctrl+Z, and `*.xls` typed with Return
+in 作成's save dialog keeps the dialog open and writes nothing.
 
 Usage: x11_editor_test.py PATH/TO/quixa-layout
 Starts its own Xvfb on a free display; needs xvfb and xdotool (scripts/install-deps)."""
@@ -144,14 +145,27 @@ class EditorInARealWindow(unittest.TestCase):
         self.home = tempfile.TemporaryDirectory()
         self.addCleanup(self.home.cleanup)
 
-    def start(self):
-        env = dict(self.x.env(), HOME=self.home.name)
+    def launch(self):
+        # The recovery copies go to a state folder of the test's own, whatever the caller's is.
+        env = dict(self.x.env(), HOME=self.home.name, XDG_STATE_HOME=self.state())
         app = subprocess.Popen([APP], env=env, cwd=self.home.name,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: app.poll() is None and (app.kill(), app.wait()))
+        return app
+
+    def start(self):
+        app = self.launch()
         window = wait_for(lambda: self.x.windows("Quixa Layout"), "the main window")[0]
         self.x.focus(window)
         return app, window
+
+    def state(self):
+        return os.path.join(self.home.name, "state")
+
+    def recovery_copies(self):
+        folder = os.path.join(self.state(), "quixa-layout", "recovery")
+        return sorted(n for n in os.listdir(folder) if n.endswith(".qxf")) \
+            if os.path.isdir(folder) else []
 
     def dialog(self, name):
         window = wait_for(lambda: self.x.windows(name), name)[0]
@@ -164,6 +178,10 @@ class EditorInARealWindow(unittest.TestCase):
                          "the question")
         self.x.focus(boxes[0])
         return boxes[0]
+
+    def to_first_name(self):
+        """From the first header box into the grid, on to フィールド名 of row 1."""
+        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
 
     def save_as(self, path):
         self.dialog("名前を付けて保存")
@@ -181,8 +199,7 @@ class EditorInARealWindow(unittest.TestCase):
     def test_a_paste_undone_and_a_typed_cell_saved_by_save_as(self):
         app, main = self.start()
         path = os.path.join(self.home.name, "layout.qxf")
-        # From the first header box into the grid, on to フィールド名 of row 1.
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("FIRST")
         # Copied, pasted into row 5 and row 6; Ctrl+Z undoes the second paste only.
         self.x.keys("Return", "Up", "ctrl+c", "Down", "Down", "Down", "Down", "ctrl+v",
@@ -200,7 +217,7 @@ class EditorInARealWindow(unittest.TestCase):
     def test_the_close_box_asks_about_unsaved_changes(self):
         app, main = self.start()
         path = os.path.join(self.home.name, "unsaved.qxf")
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("CHANGED")
         self.x.keys("Return")
         # キャンセル (Escape) keeps the program and the change.
@@ -230,7 +247,7 @@ class EditorInARealWindow(unittest.TestCase):
         earlier = os.path.join(self.home.name, "earlier.qxf")
         imported = os.path.join(self.home.name, "imported.qxf")
         undone = os.path.join(self.home.name, "undone.qxf")
-        self.x.keys(*["Tab"] * 7, "Tab", "Tab")
+        self.to_first_name()
         self.x.type("EARLIER")
         self.x.keys("Return")
         self.save_as_from_menu(main, earlier)
@@ -257,6 +274,79 @@ class EditorInARealWindow(unittest.TestCase):
         self.assertEqual(cell(undone, 101, 3), "EARLIER")
         self.assertEqual(cell(undone, 102, 4), "")
         self.assertEqual(cell(undone, 1, 2), "")
+
+    def test_a_pattern_typed_in_the_save_dialog_of_create_lists_files_and_writes_none(self):
+        app, main = self.start()
+        folder = os.path.join(self.home.name, "sub")
+        os.mkdir(folder)
+        self.to_first_name()
+        self.x.type("FIELD")
+        self.x.keys("Tab", "Tab", "Tab", "4", "Return")
+        self.save_as_from_menu(main, os.path.join(folder, "order.qxf"))
+        # 作成, the last control of the tab order: one Shift+Tab back from the first header box.
+        self.x.focus(main)
+        self.x.xdotool("mousemove", "--window", str(main), "60", "60", "click", "1")
+        self.x.keys("shift+Tab", "space")
+        dialog = self.dialog("名前を付けて保存")
+        self.x.keys("ctrl+a")
+        self.x.type("*.xls")
+        self.x.keys("Return")
+        time.sleep(1.0)
+        self.assertIn(dialog, self.x.windows("名前を付けて保存"), "the dialog closed")
+        self.assertEqual(sorted(os.listdir(folder)), ["order.qxf"])
+        self.assertFalse(os.path.exists(os.path.join(self.home.name, "*.xls")))
+        # A bare name lands next to the layout file, where the dialog started.
+        self.x.keys("ctrl+a")
+        self.x.type("out.xls")
+        self.x.keys("Return")
+        self.question(main)  # レイアウトが完成しました。
+        self.x.keys("Return")
+        self.assertEqual(sorted(os.listdir(folder)), ["order.qxf", "out.xls"])
+
+    def test_a_killed_program_offers_its_unsaved_changes_at_the_next_start(self):
+        first, main = self.start()
+        path = os.path.join(self.home.name, "order.qxf")
+        self.to_first_name()
+        self.x.type("SAVED")
+        self.x.keys("Return")
+        self.save_as_from_menu(main, path)
+        self.x.focus(main)  # in row 2 now
+        self.x.type("UNSAVED")
+        self.x.keys("Return")
+        copy = wait_for(self.recovery_copies, "the recovery copy")
+        # A second program running beside it offers nothing and leaves the copy alone.
+        second = self.launch()
+        other = wait_for(lambda: self.x.windows("Quixa Layout"), "the second window")
+        time.sleep(1.0)
+        self.assertEqual(self.x.windows("Quixa Layout"), other, "the second program asked")
+        self.x.close(other[0])
+        self.assertEqual(second.wait(TIMEOUT), 0)
+        self.assertEqual(self.recovery_copies(), copy)
+
+        first.kill()
+        first.wait(TIMEOUT)
+        self.assertEqual(self.recovery_copies(), copy, "the killed program's copy is gone")
+        third = self.launch()
+        # The main window and the offer over it, the smaller of the two; 復元 is its default.
+        shown = wait_for(lambda: len(self.x.windows("Quixa Layout")) == 2 and
+                         self.x.windows("Quixa Layout"), "the offer")
+        box = min(shown, key=self.width)
+        self.x.focus(box)
+        self.x.keys("Return")
+        restored = wait_for(lambda: self.x.windows("order.qxf* - Quixa Layout"),
+                            "the restored layout, changed")[0]
+        # Closed with 保存 (the default): the changes go to order.qxf, the copies go.
+        self.x.close(restored)
+        self.question(restored)
+        self.x.keys("Return")
+        self.assertEqual(third.wait(TIMEOUT), 0)
+        self.assertEqual(cell(path, 101, 3), "SAVED")
+        self.assertEqual(cell(path, 102, 3), "UNSAVED")
+        self.assertEqual(self.recovery_copies(), [])
+
+    def width(self, window):
+        geometry = self.x.xdotool("getwindowgeometry", "--shell", str(window))
+        return int(dict(line.split("=") for line in geometry.split())["WIDTH"])
 
     def test_the_close_box_asks_nothing_without_changes(self):
         app, main = self.start()

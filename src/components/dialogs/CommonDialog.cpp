@@ -3,6 +3,8 @@
 
 #include "QxError.h"
 
+#include <QDir>
+
 namespace dialogs {
 
 QString cancelErrorDescription()
@@ -26,6 +28,24 @@ QList<FilterEntry> parseFilterList(const QString& filter)
         entries.append({parts[i], patterns});
     }
     return entries;
+}
+
+bool isNamePattern(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+NamePattern splitNamePattern(const QString& typed)
+{
+    const QString path = QDir::fromNativeSeparators(typed);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    NamePattern result;
+    if (slash >= 0)
+        result.folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    for (const QString& p : path.mid(slash + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            result.patterns.append(p.trimmed());
+    return result;
 }
 
 QStringList qtNameFilters(const QString& filter)
@@ -91,7 +111,7 @@ void CommonDialog::setDefaultExt(const QString& extension)
 
 QString CommonDialog::chosenFile() const
 {
-    if (m_fileName.contains(QLatin1Char('*')) || m_fileName.contains(QLatin1Char('?')))
+    if (isNamePattern(m_fileName))
         return {};
     return m_fileName;
 }
@@ -105,7 +125,7 @@ void CommonDialog::settingMade(const QString& name, const QString& value)
 void CommonDialog::show(Mode mode)
 {
     const std::optional<Choice> choice = run(mode);
-    if (!choice) {
+    if (!choice || isNamePattern(choice->fileName)) {
         if (m_cancelError)
             throw qx::Error(cancelErrorDescription());
         return;

@@ -37,6 +37,19 @@ struct FilterEntry {
 // into its entries. An unpaired trailing text is ignored.
 QList<FilterEntry> parseFilterList(const QString& filter);
 
+// Whether a typed name holds '*' or '?': a pattern that lists the matching files, never the name
+// of a file to read or write (on Linux such a name is legal, so taking it would read or create
+// a file called "*.xls").
+bool isNamePattern(const QString& name);
+
+// A typed pattern split into the folder it names (empty: the folder shown) and the patterns of
+// its last part, several separated by ';' ("out/*.xls;*.xlsx").
+struct NamePattern {
+    QString folder;
+    QStringList patterns;
+};
+NamePattern splitNamePattern(const QString& typed);
+
 // The same entries as Qt name filters ("text (p1 p2)"). A text that already ends with its own
 // patterns in parentheses, as "QXﾌｧｲﾙ (*.qxf)" does, is used as it stands.
 QStringList qtNameFilters(const QString& filter);
@@ -51,10 +64,8 @@ public:
     // was.
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& name);
-    // The file name when it names a file, else empty. A name holding '*' or '?' is a pattern: it
-    // is what a cancel leaves when the preset was one ("*.qxf") and the dialog was not asked to
-    // report a cancel. On Linux such a name is legal, so taking it would read or create a file
-    // called "*.qxf".
+    // The file name when it names a file, else empty. A pattern is what a cancel leaves when the
+    // preset was one ("*.qxf") and the dialog was not asked to report a cancel.
     QString chosenFile() const;
     QString filter() const { return m_filter; }
     void setFilter(const QString& filter);
@@ -73,7 +84,9 @@ public:
     QString defaultExt() const { return m_defaultExt; }
     void setDefaultExt(const QString& extension);
 
-    // Show the dialog and return when it is closed. Every setting stays for the next show.
+    // Show the dialog and return when it is closed. Every setting stays for the next show. A name
+    // typed with '*' or '?' lists the matching files and the dialog stays open, as the dialogs of
+    // the system the program came from do: a show never ends with a pattern chosen.
     void showOpen() { show(Mode::Open); }
     void showSave() { show(Mode::Save); }
 
@@ -82,7 +95,8 @@ protected:
         QString fileName;
         int filterIndex = 0; // 0: keep the current index
     };
-    // Shows the dialog with the current settings; no value means the user cancelled.
+    // Shows the dialog with the current settings; no value means the user cancelled. A pattern
+    // typed is the subclass's to list; one returned all the same counts as a cancel.
     virtual std::optional<Choice> run(Mode mode) = 0;
     // Called after each setting is made, with its name and new value (for scripted recording).
     virtual void settingMade(const QString& name, const QString& value);

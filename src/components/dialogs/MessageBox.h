@@ -1,6 +1,6 @@
-// The message box service: a text (and an informative text under it), OK, OK/Cancel or
-// 保存/保存しない/キャンセル buttons, an icon or none, and a title; it returns the button the user
-// pressed. QtMessageBox shows it, ScriptedMessageBox records it for tests.
+// The message box service: a text (and an informative text under it), OK, OK/Cancel,
+// 保存/保存しない/キャンセル or 復元/いいえ buttons, an icon or none, and a title; it returns the
+// button the user pressed. QtMessageBox shows it, ScriptedMessageBox records it for tests.
 #pragma once
 
 #include <QString>
@@ -10,10 +10,11 @@ namespace dialogs {
 class MessageBox {
 public:
     // SaveDiscardCancel: "保存", "保存しない" and "キャンセル", the question asked before unsaved
-    // changes would be lost.
-    enum class Buttons { Ok, OkCancel, SaveDiscardCancel };
+    // changes would be lost. RestoreNo: "復元" and "いいえ", a choice that must be made (the box
+    // has no Escape and no close box); Cancel answers it only where the box could not be shown.
+    enum class Buttons { Ok, OkCancel, SaveDiscardCancel, RestoreNo };
     enum class Icon { None, Information, Question };
-    enum class Answer { Ok, Cancel, Save, Discard };
+    enum class Answer { Ok, Cancel, Save, Discard, Restore, No };
 
     virtual ~MessageBox();
     // Shows the box modally and returns when the user closed it.

@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeView>
 
 #include <algorithm>
@@ -41,6 +43,34 @@ private:
     QList<FilterEntry> m_entries;
 };
 
+// Qt's dialog takes a typed "*.xls" as the name of a file to write. Here a name holding '*' or
+// '?' filters the list instead, and the dialog stays open with the pattern in its name box: the
+// folder it names is opened, and only the files matching it are listed until another filter
+// entry is chosen.
+class PatternFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!box || !isNamePattern(box->text())) {
+            QFileDialog::accept();
+            return;
+        }
+        const NamePattern typed = splitNamePattern(box->text());
+        if (!typed.folder.isEmpty()) {
+            const QFileInfo folder(directory().absoluteFilePath(typed.folder));
+            if (folder.isDir())
+                setDirectory(folder.absoluteFilePath());
+        }
+        // The dialog's own model, as Qt names it; the filter list stays as it is.
+        if (auto* model = findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
+            model->setNameFilters(typed.patterns);
+        box->setText(typed.patterns.join(QLatin1Char(';')));
+    }
+};
+
 } // namespace
 
 QtCommonDialog::QtCommonDialog(QWidget* parent) : m_parent(parent) {}
@@ -49,7 +79,7 @@ std::optional<CommonDialog::Choice> QtCommonDialog::run(Mode mode)
 {
     const bool open = mode == Mode::Open;
     FilterKinds kinds(parseFilterList(filter()));
-    QFileDialog dialog(m_parent.data());
+    PatternFileDialog dialog(m_parent.data());
     dialog.setObjectName(QStringLiteral("CommonDialog"));
     QString title = dialogTitle();
     if (title.isEmpty())

@@ -1,5 +1,5 @@
-// The message box service over QMessageBox, with the buttons "OK" and "キャンセル", or "保存",
-// "保存しない" and "キャンセル".
+// The message box service over QMessageBox, with the buttons "OK" and "キャンセル", "保存",
+// "保存しない" and "キャンセル", or "復元" and "いいえ".
 #include "QtMessageBox.h"
 
 #include <QMessageBox>
@@ -47,6 +47,17 @@ MessageBox::Answer QtMessageBox::showWithInformativeText(const QString& text,
         if (box.clickedButton() == save)
             return Answer::Save;
         return box.clickedButton() == discard ? Answer::Discard : Answer::Cancel;
+    }
+    if (buttons == Buttons::RestoreNo) {
+        QPushButton* restore = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
+        // Not the "No" role, which Qt would make the escape button: with neither, Escape and the
+        // close box do nothing, and the user chooses.
+        QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(restore);
+        box.exec();
+        if (box.clickedButton() == restore)
+            return Answer::Restore;
+        return box.clickedButton() == no ? Answer::No : Answer::Cancel;
     }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;

@@ -3,6 +3,8 @@
 
 #include "QxError.h"
 
+#include <QDir>
+
 namespace dialogs {
 
 void ScriptedCommonDialog::answerFile(const QString& path, int filterIndex)
@@ -23,6 +25,7 @@ void ScriptedCommonDialog::answerError(const QString& description)
 void ScriptedCommonDialog::clearRecord()
 {
     m_shown.clear();
+    m_listings.clear();
     m_calls.clear();
 }
 
@@ -31,6 +34,11 @@ std::optional<CommonDialog::Choice> ScriptedCommonDialog::run(Mode mode)
     m_shown.push_back({mode, fileName(), filter(), filterIndex(), flags(), cancelError(),
                        dialogTitle(), defaultExt()});
     m_calls.append(mode == Mode::Open ? QStringLiteral("showOpen") : QStringLiteral("showSave"));
+    while (!m_answers.empty() && m_answers.front().kind == Answer::File &&
+           isNamePattern(m_answers.front().text)) {
+        list(m_answers.front().text);
+        m_answers.pop_front();
+    }
     if (m_answers.empty())
         return std::nullopt;
     const Answer answer = m_answers.front();
@@ -44,6 +52,18 @@ std::optional<CommonDialog::Choice> ScriptedCommonDialog::run(Mode mode)
         break;
     }
     return std::nullopt;
+}
+
+void ScriptedCommonDialog::list(const QString& pattern)
+{
+    const NamePattern typed = splitNamePattern(pattern);
+    QString folder = typed.folder;
+    if (folder.isEmpty())
+        folder = splitNamePattern(fileName()).folder;
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    m_listings.push_back(
+        {folder, typed.patterns, QDir(folder).entryList(typed.patterns, QDir::Files, QDir::Name)});
 }
 
 void ScriptedCommonDialog::settingMade(const QString& name, const QString& value)

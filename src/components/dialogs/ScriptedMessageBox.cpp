@@ -29,6 +29,8 @@ MessageBox::Answer ScriptedMessageBox::showWithInformativeText(const QString& te
         return next == Answer::Ok ? Answer::Ok : Answer::Cancel;
     case Buttons::SaveDiscardCancel:
         return next == Answer::Save || next == Answer::Discard ? next : Answer::Cancel;
+    case Buttons::RestoreNo:
+        return next == Answer::Restore || next == Answer::No ? next : Answer::Cancel;
     }
     return Answer::Cancel;
 }

@@ -5,6 +5,10 @@
 #include "ScriptedCommonDialog.h"
 #include "ScriptedMessageBox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -110,8 +114,9 @@ TEST(CommonDialog, ChosenFileAndFilterComeBackAndACancelKeepsTheName)
     EXPECT_EQ(d.shown().size(), 4u);
 }
 
-// A name with a wildcard is the pattern a cancel left (the preset "*.qxf"), not a file to read
-// or write; every other name, also one a user typed oddly, is the file chosen.
+// A name with a wildcard is the pattern a cancel left (the preset "*.qxf") or one typed to list
+// files, never a file to read or write: typed, it keeps the dialog open (here until the script
+// runs out, which cancels). Every other name, also one a user typed oddly, is the file chosen.
 TEST(CommonDialog, AChosenFileIsANameWithoutWildcards)
 {
     const struct {
@@ -127,7 +132,8 @@ TEST(CommonDialog, AChosenFileIsANameWithoutWildcards)
         d.setFileName(QStringLiteral("*.qxf"));
         d.answerFile(QString::fromUtf8(c.name));
         d.showOpen();
-        EXPECT_EQ(d.fileName(), QString::fromUtf8(c.name));
+        const QString kept = c.namesFile || !*c.name ? QString::fromUtf8(c.name) : "*.qxf";
+        EXPECT_EQ(d.fileName(), kept);
         EXPECT_EQ(d.chosenFile(), c.namesFile ? QString::fromUtf8(c.name) : QString());
     }
     ScriptedCommonDialog cancelled;
@@ -135,6 +141,40 @@ TEST(CommonDialog, AChosenFileIsANameWithoutWildcards)
     cancelled.answerCancel();
     cancelled.showSave();
     EXPECT_EQ(cancelled.chosenFile(), QString());
+}
+
+TEST(CommonDialog, APatternTypedListsTheMatchingFilesAndTheDialogStaysOpen)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    for (const char* name : {"a.qxf", "b.qxf", "c.xls", "sub/d.xls"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ScriptedCommonDialog d;
+    d.setFileName(dir.filePath(QStringLiteral("受注.xls")));
+    d.setCancelError(true);
+    d.answerFile(QStringLiteral("*.xls"));
+    d.answerFile(QStringLiteral("*.qxf;*.xls"));
+    d.answerFile(dir.filePath(QStringLiteral("sub/?.xls")));
+    d.answerFile(dir.filePath(QStringLiteral("out.xls")));
+    d.showSave();
+    EXPECT_EQ(d.fileName(), dir.filePath(QStringLiteral("out.xls")));
+    EXPECT_EQ(d.shown().size(), 1u) << "one dialog, open until a file was chosen";
+    ASSERT_EQ(d.listings().size(), 3u);
+    EXPECT_EQ(d.listings()[0].folder, dir.path()) << "the preset's folder";
+    EXPECT_EQ(d.listings()[0].files, QStringList{"c.xls"});
+    EXPECT_EQ(d.listings()[1].files, (QStringList{"a.qxf", "b.qxf", "c.xls"}));
+    EXPECT_EQ(d.listings()[2].folder, dir.filePath(QStringLiteral("sub")));
+    EXPECT_EQ(d.listings()[2].files, QStringList{"d.xls"});
+
+    // A pattern, then a cancel: the cancel is reported and the name stays the preset.
+    d.setFileName(QStringLiteral("*.xls"));
+    d.answerFile(QStringLiteral("*.xls"));
+    d.answerCancel();
+    EXPECT_THROW(d.showSave(), qx::Error);
+    EXPECT_EQ(d.fileName(), QStringLiteral("*.xls"));
+    EXPECT_EQ(d.pendingAnswers(), 0);
 }
 
 TEST(CommonDialog, CancelRaisesAnErrorOnlyWhenAskedTo)

@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,6 +76,7 @@ private slots:
     void cancelKeepsTheNameOrRaises();
     void secondFilterEntryComesBack();
     void filesAreOfTheKindOfTheirFilterEntry();
+    void aTypedPatternListsTheMatchingFilesAndTheDialogStays();
     void messageBoxShowsWhatItIsGiven_data();
     void messageBoxShowsWhatItIsGiven();
     void messageBoxShowsTheInformativeTextUnderItsText();
@@ -217,6 +219,73 @@ void TestQtDialogs::filesAreOfTheKindOfTheirFilterEntry()
     QCOMPARE(seen.kinds[3], QStringLiteral("d.qxf: QXﾌｧｲﾙ"));
 }
 
+namespace {
+
+// The names the dialog's list shows, once its folder has been read.
+QStringList listedNames(QFileDialog* dialog)
+{
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (!list)
+        return names;
+    for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+        names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+void TestQtDialogs::aTypedPatternListsTheMatchingFilesAndTheDialogStays()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    for (const char* name : {"a.xls", "b.xls", "c.csv", "sub/d.xls", "sub/e.csv"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    dialogs::QtCommonDialog d;
+    d.setFileName(dir.filePath(QStringLiteral("受注.xls")));
+    d.setFilter(QStringLiteral("xlsﾌｧｲﾙ(*.xls)|*.xls|CSV (*.csv)|*.csv"));
+    d.setFilterIndex(1);
+    bool stayed = false;
+    const ModalAnswer answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(box);
+        QTRY_COMPARE(listedNames(dialog), (QStringList{"a.xls", "b.xls", "sub"}));
+        // Typed with Return, as a user does: the list shows what matches, the filter list and
+        // the chosen entry stay.
+        box->setFocus();
+        box->setText(QStringLiteral("*.csv"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(listedNames(dialog), (QStringList{"c.csv", "sub"}));
+        QCOMPARE(box->text(), QStringLiteral("*.csv"));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("xlsﾌｧｲﾙ(*.xls)"));
+        // A folder in front of the pattern opens it.
+        box->setText(QStringLiteral("sub/?.xls"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                 QDir(dir.filePath(QStringLiteral("sub"))).canonicalPath());
+        QTRY_COMPARE(listedNames(dialog), QStringList{"d.xls"});
+        QCOMPARE(box->text(), QStringLiteral("?.xls"));
+        stayed = true;
+        box->setText(QStringLiteral("out.xls"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    d.showSave();
+    QX_VERIFY_ANSWERED(answer);
+    QVERIFY(stayed);
+    QCOMPARE(QDir(QFileInfo(d.fileName()).absolutePath()).canonicalPath(),
+             QDir(dir.filePath(QStringLiteral("sub"))).canonicalPath());
+    QCOMPARE(QFileInfo(d.fileName()).fileName(), QStringLiteral("out.xls"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("*.csv"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sub/?.xls"))));
+}
+
 void TestQtDialogs::messageBoxShowsWhatItIsGiven_data()
 {
     QTest::addColumn<int>("buttons");
@@ -261,6 +330,18 @@ void TestQtDialogs::messageBoxShowsWhatItIsGiven_data()
     QTest::newRow("save question, Enter")
         << save << question << QStringLiteral("Enter") << three << int(QMessageBox::Question)
         << int(MessageBox::Answer::Save);
+    // A choice to be made: Escape leaves the box up ("Escape+" then the button clicked).
+    const int restore = int(MessageBox::Buttons::RestoreNo);
+    const QStringList two{QStringLiteral("復元"), QStringLiteral("いいえ")};
+    QTest::newRow("restore offer, 復元")
+        << restore << question << QStringLiteral("復元") << two << int(QMessageBox::Question)
+        << int(MessageBox::Answer::Restore);
+    QTest::newRow("restore offer, Escape then いいえ")
+        << restore << question << QStringLiteral("Escape+いいえ") << two
+        << int(QMessageBox::Question) << int(MessageBox::Answer::No);
+    QTest::newRow("restore offer, Enter")
+        << restore << question << QStringLiteral("Enter") << two << int(QMessageBox::Question)
+        << int(MessageBox::Answer::Restore);
 }
 
 void TestQtDialogs::messageBoxShowsWhatItIsGiven()
@@ -283,6 +364,12 @@ void TestQtDialogs::messageBoxShowsWhatItIsGiven()
         shownIcon = int(box->icon());
         for (QAbstractButton* b : box->buttons())
             shownButtons << b->text();
+        if (press.startsWith(QLatin1String("Escape+"))) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            QVERIFY(!box->close()); // nor does the close box
+            QVERIFY(box->isVisible());
+            press = press.mid(7);
+        }
         if (press == QLatin1String("Escape") || press == QLatin1String("Enter")) {
             QTest::keyClick(box,
                             press == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
