@@ -1,0 +1,386 @@
+// Field conversion through ICU: single-byte pages and ASCII-only fields through a table built
+// from ICU's own reading of each byte, everything else through an ICU converter reset per field.
+#include "Converter.h"
+
+#include "QxError.h"
+
+#include <QStringList>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace cp {
+
+namespace {
+
+enum ByteKind : quint8 { Plain, ControlByte, Bad, Silent };
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// An undecodable sequence as the to-Unicode callback saw it: where its U+FFFD went in the
+// output, from which the offsets array gives its byte.
+struct Undecoded {
+    qint32 outputIndex;
+    Problem problem;
+};
+
+struct ToContext {
+    const UChar* outputBase = nullptr;
+    const char* sourceBase = nullptr;
+    std::vector<Undecoded> found;
+};
+
+void toUnicodeCallback(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits,
+                       int32_t length, UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return; // reset, close, clone: nothing to report
+    auto* c = static_cast<ToContext*>(const_cast<void*>(context));
+    Undecoded u{qint32(args->target - c->outputBase), {}};
+    u.problem.kind = Problem::Undecodable;
+    u.problem.length = quint8(std::min<int32_t>(length, 255));
+    for (int32_t i = 0; i < std::min<int32_t>(length, 4); ++i)
+        u.problem.bytes[size_t(i)] = quint8(codeUnits[i]);
+    u.problem.offset = qint32(args->source - c->sourceBase) - length; // used if no offset given
+    c->found.push_back(u);
+    *err = U_ZERO_ERROR;
+    static const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
+struct FromContext {
+    const UChar* sourceBase = nullptr;
+    std::vector<Problem>* found = nullptr;
+};
+
+void fromUnicodeCallback(const void* context, UConverterFromUnicodeArgs* args,
+                         const UChar* codeUnits, int32_t length, UChar32 codePoint,
+                         UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    auto* c = static_cast<FromContext*>(const_cast<void*>(context));
+    if (c->found) {
+        Problem p;
+        p.kind = Problem::Unmappable;
+        p.offset = qint32(args->source - c->sourceBase) - length;
+        p.character = char32_t(codePoint);
+        c->found->push_back(p);
+    }
+    UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
+}
+
+QString hexByte(quint8 b)
+{
+    return QStringLiteral("0x") +
+           QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+QString hexBytes(const Problem& p)
+{
+    QStringList parts;
+    for (int i = 0; i < std::min<int>(p.length, 4); ++i)
+        parts << hexByte(p.bytes[size_t(i)]);
+    if (p.length > 4)
+        parts << QStringLiteral("…");
+    return parts.join(QLatin1Char(' '));
+}
+
+QString codePointText(char32_t c)
+{
+    return QStringLiteral("U+") +
+           QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString problemText(const Problem& p, qint64 position)
+{
+    const QString at = QStringLiteral("（バイト %1）").arg(position);
+    switch (p.kind) {
+    case Problem::Undecodable:
+        return QStringLiteral("変換できないバイト %1").arg(hexBytes(p)) + at;
+    case Problem::ShiftOutUnclosed:
+        return QStringLiteral("シフトアウト 0x0E の後にシフトイン 0x0F がありません") + at;
+    case Problem::ShiftInUnopened:
+        return QStringLiteral("シフトアウトのないシフトイン 0x0F") + at;
+    case Problem::ShiftOutNested:
+        return QStringLiteral("2 バイト文字の中のシフトアウト 0x0E") + at;
+    case Problem::OddDoubleBytes:
+        return QStringLiteral("シフトアウトとシフトインの間のバイト数が奇数です") + at;
+    case Problem::Control:
+        return QStringLiteral("制御文字 %1").arg(codePointText(p.character)) + at;
+    case Problem::Unmappable:
+        return QStringLiteral("この文字コードにない文字「%1」（%2 文字目）")
+            .arg(QString::fromUcs4(&p.character, 1))
+            .arg(position);
+    }
+    return {};
+}
+
+struct Converter::Icu {
+    UConverter* cnv = nullptr;
+    std::vector<UChar> output;
+    std::vector<int32_t> offsets;
+    ToContext to;
+    FromContext from;
+    ~Icu()
+    {
+        if (cnv)
+            ucnv_close(cnv);
+    }
+
+    // Converts one field from the initial state into `output` and `offsets`; returns the
+    // number of UTF-16 units. The undecodable sequences are in `to.found`.
+    qsizetype run(const char* bytes, qsizetype size)
+    {
+        for (size_t capacity = size_t(size) * 2 + 8;; capacity *= 2) {
+            if (output.size() < capacity) {
+                output.resize(capacity);
+                offsets.resize(capacity);
+            }
+            ucnv_resetToUnicode(cnv);
+            to.outputBase = output.data();
+            to.sourceBase = bytes;
+            to.found.clear();
+            UChar* target = output.data();
+            const char* source = bytes;
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_toUnicode(cnv, &target, output.data() + capacity, &source, bytes + size,
+                           offsets.data(), true, &err);
+            if (err == U_BUFFER_OVERFLOW_ERROR)
+                continue;
+            if (U_FAILURE(err))
+                throw qx::Error(QStringLiteral("ICU の変換が失敗しました（%1）。")
+                                    .arg(QLatin1String(u_errorName(err))));
+            return target - output.data();
+        }
+    }
+};
+
+Converter::Converter(CodePage page)
+    : m_page(page), m_form(codePageInfo(page).form), m_icu(std::make_unique<Icu>())
+{
+    UErrorCode err = U_ZERO_ERROR;
+    m_icu->cnv = ucnv_open(codePageInfo(page).icuName, &err);
+    if (U_FAILURE(err) || !m_icu->cnv)
+        throw qx::Error(QStringLiteral("文字コード %1 の変換表が ICU にありません（%2）。")
+                            .arg(codePageName(page), QLatin1String(u_errorName(err))));
+    ucnv_setToUCallBack(m_icu->cnv, toUnicodeCallback, &m_icu->to, nullptr, nullptr, &err);
+    ucnv_setFromUCallBack(m_icu->cnv, fromUnicodeCallback, &m_icu->from, nullptr, nullptr, &err);
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const qsizetype n = m_icu->run(&byte, 1);
+        const char16_t c = n > 0 ? char16_t(m_icu->output[0]) : 0;
+        if (!m_icu->to.found.empty())
+            m_kind[size_t(b)] = Bad;
+        else if (n == 0)
+            m_kind[size_t(b)] = Silent; // shift-out and shift-in: state, no character
+        else if (n > 1 || QChar::isSurrogate(c))
+            m_tableless = true; // a byte of more than one unit: every field through ICU
+        else
+            m_kind[size_t(b)] = isControl(c) ? ControlByte : Plain;
+        m_table[size_t(b)] = n == 1 ? c : char16_t(0xFFFD);
+    }
+}
+
+Converter::~Converter() = default;
+Converter::Converter(Converter&&) noexcept = default;
+Converter& Converter::operator=(Converter&&) noexcept = default;
+
+// Fields of ASCII bytes alone read the same from the table in every multi-byte page, and fields
+// of a mixed page in which no shift-out begins a double-byte run.
+bool Converter::tableReads(const char* bytes, qsizetype size) const
+{
+    if (m_tableless)
+        return false;
+    switch (m_form) {
+    case Form::SingleByte:
+        return true;
+    case Form::MultiByte:
+        return std::all_of(bytes, bytes + size, [](char c) { return (uchar(c) & 0x80) == 0; });
+    case Form::Mixed:
+        return std::memchr(bytes, ShiftOut, size_t(size)) == nullptr;
+    }
+    return false;
+}
+
+bool Converter::decode(const char* bytes, qsizetype size, QString& text,
+                       std::vector<Problem>& problems)
+{
+    problems.clear();
+    return tableReads(bytes, size) ? decodeTable(bytes, size, &text, problems)
+                                   : decodeIcu(bytes, size, &text, problems);
+}
+
+bool Converter::check(const char* bytes, qsizetype size, std::vector<Problem>& problems)
+{
+    problems.clear();
+    return tableReads(bytes, size) ? decodeTable(bytes, size, nullptr, problems)
+                                   : decodeIcu(bytes, size, nullptr, problems);
+}
+
+QString Converter::decode(const QByteArray& bytes)
+{
+    QString text;
+    std::vector<Problem> problems;
+    decode(bytes.constData(), bytes.size(), text, problems);
+    return text;
+}
+
+// Two passes: the bytes through the table, gathering their kinds, and only where a byte was not
+// plain a second pass for the problems, so that plain text costs a lookup a byte.
+bool Converter::decodeTable(const char* bytes, qsizetype size, QString* text,
+                            std::vector<Problem>& problems) const
+{
+    const auto* in = reinterpret_cast<const quint8*>(bytes);
+    quint8 kinds = 0;
+    if (text) {
+        text->resize(size);
+        auto* out = reinterpret_cast<char16_t*>(text->data());
+        for (qsizetype i = 0; i < size; ++i) {
+            out[i] = m_table[in[i]];
+            kinds |= quint8(1u << m_kind[in[i]]);
+        }
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            kinds |= quint8(1u << m_kind[in[i]]);
+    }
+    if (kinds == 1u << Plain)
+        return true;
+    bool ok = true;
+    qsizetype n = 0;
+    auto* out = text ? reinterpret_cast<char16_t*>(text->data()) : nullptr;
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint8 b = in[i];
+        const quint8 kind = m_kind[b];
+        if (kind != Silent && out)
+            out[n++] = m_table[b];
+        if (kind == Plain || kind == Silent)
+            continue;
+        Problem p;
+        p.offset = qint32(i);
+        if (kind == Bad) {
+            p.kind = Problem::Undecodable;
+            p.length = 1;
+            p.bytes[0] = b;
+            ok = false;
+        } else {
+            p.kind = Problem::Control;
+            p.character = m_table[b];
+        }
+        problems.push_back(p);
+    }
+    if (text)
+        text->truncate(n);
+    if (m_form == Form::Mixed)
+        checkShifts(bytes, size, problems); // a stray shift-in
+    return ok && std::none_of(problems.begin(), problems.end(),
+                              [](const Problem& p) { return p.isFault(); });
+}
+
+bool Converter::decodeIcu(const char* bytes, qsizetype size, QString* text,
+                          std::vector<Problem>& problems)
+{
+    const qsizetype n = m_icu->run(bytes, size);
+    const UChar* out = m_icu->output.data();
+    const int32_t* offsets = m_icu->offsets.data();
+    if (m_form == Form::Mixed)
+        checkShifts(bytes, size, problems);
+    for (const Undecoded& u : m_icu->to.found) {
+        Problem p = u.problem;
+        if (u.outputIndex < n && offsets[u.outputIndex] >= 0)
+            p.offset = offsets[u.outputIndex];
+        problems.push_back(p);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isControl(out[i]))
+            continue;
+        Problem p;
+        p.kind = Problem::Control;
+        p.offset = offsets[i];
+        p.character = out[i];
+        problems.push_back(p);
+    }
+    // One problem a byte, the shift structure's before ICU's reading of the same bytes.
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
+    problems.erase(
+        std::unique(problems.begin(), problems.end(),
+                    [](const Problem& a, const Problem& b) { return a.offset == b.offset; }),
+        problems.end());
+    if (text) {
+        text->resize(n);
+        std::copy(out, out + n, reinterpret_cast<char16_t*>(text->data()));
+    }
+    return std::none_of(problems.begin(), problems.end(),
+                        [](const Problem& p) { return p.isFault(); });
+}
+
+// Shift-out and shift-in in a field of a mixed page: balanced, not nested, with an even number
+// of bytes between them. An odd run is reported at its unpaired last byte.
+void Converter::checkShifts(const char* bytes, qsizetype size, std::vector<Problem>& problems) const
+{
+    const auto add = [&](Problem::Kind kind, qsizetype offset, char byte) {
+        Problem p;
+        p.kind = kind;
+        p.offset = qint32(offset);
+        p.length = 1;
+        p.bytes[0] = quint8(byte);
+        problems.push_back(p);
+    };
+    qsizetype open = -1; // the shift-out of the run we are in
+    for (qsizetype i = 0; i < size; ++i) {
+        if (bytes[i] == ShiftOut) {
+            if (open >= 0)
+                add(Problem::ShiftOutNested, i, ShiftOut); // the pairs count from here on
+            open = i;
+        } else if (bytes[i] == ShiftIn) {
+            if (open < 0) {
+                add(Problem::ShiftInUnopened, i, ShiftIn);
+            } else {
+                if ((i - open - 1) % 2 != 0)
+                    add(Problem::OddDoubleBytes, i - 1, bytes[i - 1]);
+                open = -1;
+            }
+        }
+    }
+    if (open >= 0) {
+        if ((size - open - 1) % 2 != 0)
+            add(Problem::OddDoubleBytes, size - 1, bytes[size - 1]);
+        add(Problem::ShiftOutUnclosed, open, ShiftOut);
+    }
+}
+
+QByteArray Converter::encode(QStringView text, std::vector<Problem>* problems)
+{
+    UConverter* cnv = m_icu->cnv;
+    const int32_t length = int32_t(text.size());
+    QByteArray bytes(UCNV_GET_MAX_BYTES_FOR_STRING(length, ucnv_getMaxCharSize(cnv)) + 8,
+                     Qt::Uninitialized);
+    ucnv_resetFromUnicode(cnv);
+    const UChar* source = reinterpret_cast<const UChar*>(text.utf16());
+    m_icu->from.sourceBase = source;
+    m_icu->from.found = problems;
+    if (problems)
+        problems->clear();
+    char* target = bytes.data();
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &target, bytes.data() + bytes.size(), &source, source + length, nullptr,
+                     true, &err);
+    m_icu->from.found = nullptr;
+    if (U_FAILURE(err))
+        throw qx::Error(QStringLiteral("ICU の変換が失敗しました（%1）。")
+                            .arg(QLatin1String(u_errorName(err))));
+    bytes.truncate(target - bytes.data());
+    return bytes;
+}
+
+} // namespace cp
