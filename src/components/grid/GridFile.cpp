@@ -2,6 +2,7 @@
 // Save is atomic; load checks the whole file before it touches the grid.
 #include "GridModel.h"
 
+#include "LocalPath.h"
 #include "SaveFile.h"
 
 #include <QFile>
@@ -180,7 +181,7 @@ bool readWhole(const QString& path, QByteArray* bytes, Failure* failure)
     // Non-blocking, so that opening a FIFO does not wait for a writer: it is refused below, as
     // every file that is not a regular file is, from what the open file itself says.
     const Descriptor file{
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+        ::open(savefile::encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         const int e = errno;
         return refuse(failure, e == ENOENT || e == ENOTDIR ? Reason::NoFile : Reason::ReadError, e);
