@@ -223,13 +223,51 @@ bool onlyWhiteSpace(const QByteArray& bytes)
                        [](char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; });
 }
 
+// The bytes with every U+FEFF that opens a string written escaped. Qt's parser drops such a
+// character when the rest of the string needs no escape, so a text a script wrote as plain UTF-8
+// would lose it; escaped, it stays. Only the bytes right after an opening quote change, so a file
+// that parses one way parses the other. Empty when there is nothing to change, as nearly always.
+QByteArray withOpeningMarksEscaped(const QByteArray& bytes)
+{
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    if (bytes.indexOf(mark, 1) < 0)
+        return {};
+    QByteArray out;
+    out.reserve(bytes.size() + 64);
+    bool inString = false;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char b = bytes[i];
+        if (!inString) {
+            inString = b == '"';
+            out.append(b);
+            if (inString && QByteArrayView(bytes).sliced(i + 1).startsWith(mark)) {
+                out.append("\\ufeff");
+                i += mark.size();
+            }
+        } else {
+            out.append(b);
+            if (b == '\\' && i + 1 < n)
+                out.append(bytes[++i]);
+            else if (b == '"')
+                inString = false;
+        }
+    }
+    return out;
+}
+
 // The file's JSON object, or false with the place of the first fault.
 bool parseJsonObject(const QByteArray& bytes, QJsonObject* root, Failure* failure)
 {
     if (onlyWhiteSpace(bytes))
         return refuse(failure, Reason::EmptyFile);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document;
+    if (const QByteArray escaped = withOpeningMarksEscaped(bytes); !escaped.isEmpty())
+        document = QJsonDocument::fromJson(escaped, &error);
+    // A fault is reported from the bytes as they are, so that its place is the file's own.
+    if (document.isNull())
+        document = QJsonDocument::fromJson(bytes, &error);
     // A raw control character in a string is reported where it stands, before a later fault.
     const qsizetype parsed = error.error == QJsonParseError::NoError
                                  ? bytes.size()
