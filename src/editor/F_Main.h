@@ -184,6 +184,9 @@ private:
     // Reads a file to import whole; none when the user cancelled the list of records. Throws
     // qx::Error with the reason the file is refused.
     std::optional<importer::ImportedLayout> readImport(const QString& path);
+    // Shows why and returns true when output is the open layout file or the file last imported,
+    // which a save there would destroy.
+    bool refuseOverwritingInput(const QString& output);
     // Save, or Save As with no current file; the document is then unmodified. True on success.
     bool saveDocument();
     void updateCaption();
@@ -210,4 +213,5 @@ private:
     bool m_refusalReverted = false;
     // What the last import brought in, shown in the status line until the next change.
     QString m_importSummary;
+    QString m_importedFrom; // the file of the last import
 };
