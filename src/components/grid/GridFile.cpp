@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
@@ -131,6 +132,27 @@ qsizetype rawControlCharacterInString(const QByteArray& bytes, qsizetype end)
     return -1;
 }
 
+constexpr char kMark[] = "\xEF\xBB\xBF"; // U+FEFF in UTF-8
+
+// Whether a quote is followed by a raw U+FEFF anywhere, which may open a string. memchr finds the
+// rare lead byte many bytes at a time, so a layout without such a mark costs next to nothing.
+bool mayHaveStringOpeningMark(const QByteArray& bytes)
+{
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype from = 1; from + 2 < size;) {
+        const auto* hit = static_cast<const char*>(
+            std::memchr(data + from, kMark[0], static_cast<size_t>(size - 2 - from)));
+        if (!hit)
+            return false;
+        const qsizetype at = hit - data;
+        if (data[at - 1] == '"' && data[at + 1] == kMark[1] && data[at + 2] == kMark[2])
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 void appendNumber(QByteArray& out, qint64 n)
 {
     char digits[24];
@@ -225,13 +247,11 @@ bool onlyWhiteSpace(const QByteArray& bytes)
 
 // The bytes with every U+FEFF that opens a string written escaped. Qt's parser drops such a
 // character when the rest of the string needs no escape, so a text a script wrote as plain UTF-8
-// would lose it; escaped, it stays. Only the bytes right after an opening quote change, so a file
-// that parses one way parses the other. Empty when there is nothing to change, as nearly always.
+// would lose it; escaped, it stays. Only the bytes right after an opening quote change, so the
+// result parses as the bytes do.
 QByteArray withOpeningMarksEscaped(const QByteArray& bytes)
 {
-    const QByteArrayView mark("\xEF\xBB\xBF");
-    if (bytes.indexOf(mark, 1) < 0)
-        return {};
+    const QByteArrayView mark(kMark);
     QByteArray out;
     out.reserve(bytes.size() + 64);
     bool inString = false;
@@ -262,12 +282,7 @@ bool parseJsonObject(const QByteArray& bytes, QJsonObject* root, Failure* failur
     if (onlyWhiteSpace(bytes))
         return refuse(failure, Reason::EmptyFile);
     QJsonParseError error;
-    QJsonDocument document;
-    if (const QByteArray escaped = withOpeningMarksEscaped(bytes); !escaped.isEmpty())
-        document = QJsonDocument::fromJson(escaped, &error);
-    // A fault is reported from the bytes as they are, so that its place is the file's own.
-    if (document.isNull())
-        document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     // A raw control character in a string is reported where it stands, before a later fault.
     const qsizetype parsed = error.error == QJsonParseError::NoError
                                  ? bytes.size()
@@ -282,6 +297,9 @@ bool parseJsonObject(const QByteArray& bytes, QJsonObject* root, Failure* failur
         locate(bytes, error.offset, failure);
         return refuse(failure, Reason::InvalidJson);
     }
+    // Rare (only a script writes such a file): read again with those marks kept.
+    if (mayHaveStringOpeningMark(bytes))
+        document = QJsonDocument::fromJson(withOpeningMarksEscaped(bytes));
     if (!document.isObject())
         return refuse(failure, Reason::UnknownFormat);
     *root = document.object();
