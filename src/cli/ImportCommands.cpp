@@ -5,34 +5,51 @@
 #include "CsvLayout.h"
 #include "ImportedLayout.h"
 #include "LayoutFiles.h"
+#include "LocalPath.h"
 #include "QxError.h"
-
-#include <QFileInfo>
+#include "SourceText.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace cli {
 
 const char* const kImportUsage =
     "\n"
-    "Import and export:\n"
-    "       qxlayout import INPUT OUT.qxf [--record NAME]\n"
-    "       qxlayout export LAYOUT.qxf OUT.csv\n"
-    "       qxlayout generate INPUT OUTPUT.xls [--record NAME]\n"
+    "インポートとエクスポート:\n"
+    "        qxlayout import INPUT OUT.qxf [--record NAME]\n"
+    "        qxlayout export LAYOUT.qxf OUT.csv\n"
+    "        qxlayout generate INPUT OUTPUT.xls [--record NAME]\n"
     "\n"
-    "import reads a COBOL copybook (.cpy, .cbl, .cob, .copy) or a CSV file (.csv) into the field\n"
-    "rows of OUT.qxf; an existing OUT.qxf keeps its header values, and a copybook sets the record\n"
-    "size (and the file ID when it is empty). --record chooses one of several 01 records (the\n"
-    "first by default). export writes the field rows as CSV (UTF-8 with BOM, CR LF). generate "
-    "takes\n"
-    "a copybook or a CSV file in place of the layout file, too. Warnings go to standard error.\n";
+    "import は COBOL のコピー句 (.cpy, .cbl, .cob, .copy) か CSV ファイル (.csv) を OUT.qxf の\n"
+    "フィールド行に取り込みます。既にある OUT.qxf はヘッダーの値をそのまま残し、コピー句からは\n"
+    "レコードサイズ（ファイルID が空ならファイルID も）が入ります。--record は 01 レコードが\n"
+    "いくつもあるとき、その一つを選びます（指定がなければ最初のもの）。export はフィールド行を\n"
+    "CSV（BOM 付き UTF-8、CR LF）に書き出します。generate はレイアウトファイルの代わりに\n"
+    "コピー句か CSV ファイルも読みます。警告は標準エラーに出ます。\n";
 
 namespace {
 
 int usage(const char* line)
 {
-    std::fprintf(stderr, "Usage: %s\n", line);
+    std::fprintf(stderr, "使い方: %s\n", line);
     return ExitUsage;
+}
+
+// Before anything is read or written: an output that is the input would destroy it.
+bool refuseSameFile(const QString& input, const QString& output)
+{
+    if (!savefile::isSameFile(input, output))
+        return false;
+    printErr(savefile::sameFileText(input, output));
+    return true;
+}
+
+// Whether the name leads to something (a link is followed).
+bool fileExists(const QString& path)
+{
+    struct stat info {};
+    return ::stat(savefile::encodePath(path).constData(), &info) == 0;
 }
 
 // A layout file into the staging grid and from there into the document; a refusal is the load
@@ -69,6 +86,9 @@ int importInto(const QString& path, const QString& record, doc::LayoutDocument& 
     importer::ImportedLayout layout;
     try {
         layout = importer::importFile(path, record, document.fieldGrid());
+    } catch (const importer::SourceFileError& e) {
+        printErr(e.description()); // names the path itself
+        return ExitFailed;
     } catch (const qx::Error& e) {
         printErr(QStringLiteral("%1: %2").arg(path, e.description()));
         return ExitFailed;
@@ -101,8 +121,10 @@ int runImport(QStringList args)
         return usage("qxlayout import INPUT OUT.qxf [--record NAME]");
     const QString input = args[0];
     const QString output = args[1];
+    if (refuseSameFile(input, output))
+        return ExitUsage;
     Layout layout;
-    if (QFileInfo::exists(output) && !layout.load(output))
+    if (fileExists(output) && !layout.load(output))
         return ExitFailed;
     if (const int status = importInto(input, record, layout.document); status != ExitOk)
         return status;
@@ -117,6 +139,8 @@ int runExport(QStringList args)
 {
     if (args.size() != 2)
         return usage("qxlayout export LAYOUT.qxf OUT.csv");
+    if (refuseSameFile(args[0], args[1]))
+        return ExitUsage;
     Layout layout;
     if (!layout.load(args[0]))
         return ExitFailed;

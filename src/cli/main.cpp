@@ -4,6 +4,7 @@
 #include "ImportCommands.h"
 #include "LayoutFields.h"
 #include "LayoutGenerator.h"
+#include "LocalPath.h"
 #include "PdfModule.h"
 #include "QxError.h"
 #include "QxVersion.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 namespace {
@@ -24,19 +26,33 @@ using cli::ExitUsage;
 using cli::printErr;
 
 const char* const kUsage =
-    "Usage: qxlayout generate [--format FORMAT] LAYOUT.qxf OUTPUT\n"
-    "       qxlayout --help | --version\n"
+    "使い方: qxlayout generate [--format FORMAT] LAYOUT.qxf OUTPUT\n"
+    "        qxlayout --help | --version\n"
     "\n"
-    "Draws the record layout of LAYOUT.qxf as a layout sheet and saves it as OUTPUT,\n"
-    "exactly as the Create button of Quixa Layout does. An existing OUTPUT is replaced\n"
-    "only when the new file is complete. No display is needed, for PDF either.\n"
+    "LAYOUT.qxf のレコードレイアウトをレイアウトシートに描き、OUTPUT に保存します。Quixa Layout\n"
+    "の「作成」と同じものができます。既にある OUTPUT は、新しいファイルができあがったときにだけ\n"
+    "置き換えます。入力と同じファイルには保存しません。PDF でも画面は要りません。\n"
     "\n"
-    "Output formats, chosen by OUTPUT's extension or by --format:\n"
-    "  xls   Excel 97-2003 workbook, the sheet as it is made (also for any other extension)\n"
-    "  pdf   PDF document of the printed pages\n"
-    "  xlsx  Excel workbook (Office Open XML)\n"
+    "出力形式（OUTPUT の拡張子か --format で選びます）:\n"
+    "  xls   Excel 97-2003 ブック。作成したとおりのシート（ほかの拡張子でもこの形式）\n"
+    "  pdf   印刷したページの PDF\n"
+    "  xlsx  Excel ブック (Office Open XML)\n"
     "\n"
-    "Exit status: 0 success, 1 the layout could not be read or the sheet not made, 2 usage.\n";
+    "終了コード: 0 成功、1 レイアウトを読めないかシートを作れない、2 使い方の誤り。\n";
+
+// A usage error: what is wrong, then the commands, on standard error.
+int usageError(const QString& problem)
+{
+    if (!problem.isEmpty())
+        printErr(QStringLiteral("qxlayout: %1").arg(problem));
+    std::fputs("使い方: qxlayout generate [--format FORMAT] LAYOUT.qxf OUTPUT\n"
+               "        qxlayout import INPUT OUT.qxf [--record NAME]\n"
+               "        qxlayout export LAYOUT.qxf OUT.csv\n"
+               "        qxlayout --help | --version\n"
+               "詳しくは qxlayout --help を見てください。\n",
+               stderr);
+    return ExitUsage;
+}
 
 // Takes "--format NAME" or "--format=NAME" out of args. False when it is given twice or without
 // a name; an unknown name is kept in badName.
@@ -83,22 +99,55 @@ void warnOfUndrawnRows(const doc::LayoutDocument& document)
                  .arg(sheet::endReason(*list.end)));
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// What is wrong with the arguments of generate, for the usage error.
+QString generateProblem(const QStringList& args, bool optionsOk)
 {
-    // The arguments as given: the application object, of Qt Core or (for PDF) of Qt Gui, is made
-    // once the output format is known.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const bool generate = !args.isEmpty() && args[0] == QLatin1String("generate");
+    if (args.isEmpty())
+        return QString();
+    if (args[0] != QLatin1String("generate"))
+        return QStringLiteral("コマンド「%1」はありません。").arg(args[0]);
+    if (!optionsOk)
+        return QStringLiteral(
+            "--format か --record の指定が正しくありません（名前がないか、二度あります）。");
+    return QStringLiteral("generate には入力と出力のファイルを一つずつ指定します。");
+}
+
+// generate, once its arguments are known good: the input read, the sheet drawn and saved.
+int generate(const QString& layoutPath, const QString& outputPath, const QString& record,
+             const wb::WorkbookWriter& writer)
+{
+    // Before anything is read or written: an output that is the input would destroy it.
+    if (savefile::isSameFile(layoutPath, outputPath)) {
+        printErr(savefile::sameFileText(layoutPath, outputPath));
+        return ExitUsage;
+    }
+    doc::PlainLayoutDocument document;
+    if (const int status = cli::loadLayoutInput(layoutPath, record, document))
+        return status;
+    try {
+        warnOfUndrawnRows(document);
+        progress::NullProgressReporter progress;
+        LayoutGenerator generator(document, progress, writer);
+        generator.run(outputPath);
+    } catch (const savefile::SaveError& e) {
+        printErr(e.description()); // names the path itself
+        return ExitFailed;
+    } catch (const qx::Error& e) {
+        printErr(QStringLiteral("%1: %2").arg(outputPath, e.description()));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int run(int argc, char* argv[], QStringList args)
+{
+    const bool isGenerate = !args.isEmpty() && args[0] == QLatin1String("generate");
     QString record; // the copybook record to draw, when the input is a copybook
     std::optional<sheet::OutputFormat> format; // none: by the output's extension
     QString badFormat;
-    const bool optionsOk = !generate || (cli::takeRecordOption(args, &record) &&
-                                         takeFormatOption(args, &format, &badFormat));
-    if (generate && optionsOk && args.size() == 3 && !format)
+    const bool optionsOk = !isGenerate || (cli::takeRecordOption(args, &record) &&
+                                           takeFormatOption(args, &format, &badFormat));
+    if (isGenerate && optionsOk && args.size() == 3 && !format)
         format = sheet::outputFormatForPath(args[2]);
 
     // The .xls and .xlsx paths need no more than Qt Core; PDF brings Qt Gui through its module.
@@ -130,34 +179,35 @@ int main(int argc, char* argv[])
         return cli::runImport(args.mid(1));
     if (!args.isEmpty() && args[0] == QLatin1String("export"))
         return cli::runExport(args.mid(1));
-    if (!generate || !optionsOk || args.size() != 3) {
-        if (!badFormat.isNull()) {
-            printErr(QStringLiteral("qxlayout: unknown format \"%1\" (xls, pdf or xlsx)")
-                         .arg(badFormat));
-            return ExitUsage;
-        }
-        std::fputs(kUsage, stderr);
-        std::fputs(cli::kImportUsage, stderr);
+    if (!badFormat.isNull()) {
+        printErr(
+            QStringLiteral("qxlayout: 出力形式「%1」はありません（xls、pdf、xlsx のどれかです）。")
+                .arg(badFormat));
         return ExitUsage;
     }
-    const QString layoutPath = args[1];
-    const QString outputPath = args[2];
+    if (!isGenerate || !optionsOk || args.size() != 3)
+        return usageError(generateProblem(args, optionsOk));
+    return generate(args[1], args[2], record, pdfWriter ? pdfWriter : sheet::writerFor(*format));
+}
 
-    doc::PlainLayoutDocument document;
-    if (const int status = cli::loadLayoutInput(layoutPath, record, document))
-        return status;
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The arguments as given, byte for byte: a file name that is no UTF-8 (Shift_JIS, say) still
+    // opens the file it names. The application object, of Qt Core or (for PDF) of Qt Gui, is made
+    // once the output format is known.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(savefile::decodePath(argv[i]));
+    // Made now: when memory runs out there may be none left to make it.
+    const QString outOfMemory =
+        QStringLiteral("qxlayout %1: メモリが足りません。").arg(args.join(QLatin1Char(' ')));
     try {
-        warnOfUndrawnRows(document);
-        progress::NullProgressReporter progress;
-        LayoutGenerator generator(document, progress,
-                                  pdfWriter ? pdfWriter : sheet::writerFor(*format));
-        generator.run(outputPath);
-    } catch (const savefile::SaveError& e) {
-        printErr(e.description()); // names the path itself
-        return ExitFailed;
-    } catch (const qx::Error& e) {
-        printErr(QStringLiteral("%1: %2").arg(outputPath, e.description()));
+        return run(argc, argv, args);
+    } catch (const std::bad_alloc&) {
+        // Every file being written was discarded on the way here; earlier files are as they were.
+        printErr(outOfMemory);
         return ExitFailed;
     }
-    return ExitOk;
 }

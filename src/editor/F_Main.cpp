@@ -33,6 +33,7 @@
 #include <QUndoStack>
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -626,6 +627,8 @@ void F_Main::Btn_Adv_Click()
         return;
     }
     Xls_FileName = m_cmdSave->fileName();
+    if (refuseOverwritingInput(Xls_FileName))
+        return;
 
     hide();
     auto progressWindow = std::make_unique<F_Syori>();
@@ -641,6 +644,10 @@ void F_Main::Btn_Adv_Click()
         // The workbook was discarded unsaved; the layout document is untouched.
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::None,
                          layoutfile::applicationTitle());
+    } catch (const std::bad_alloc&) {
+        m_messages->show(
+            QStringLiteral("メモリが足りません。レイアウトシートを作成できませんでした。"),
+            MessageBox::Buttons::Ok, MessageBox::Icon::None, layoutfile::applicationTitle());
     }
     progressWindow.reset();
     show();

@@ -224,6 +224,9 @@ private:
     std::optional<importer::ImportedLayout> readImport(const QString& path);
     // The name the workbook's dialog starts with: the layout file's, else "*.xls".
     QString workbookNamePreset() const;
+    // Shows why and returns true when output is the open layout file or the file last imported,
+    // which a save there would destroy.
+    bool refuseOverwritingInput(const QString& output);
     // Save, or Save As with no current file; the document is then unmodified. True on success.
     bool saveDocument();
     void updateCaption();
@@ -263,4 +266,5 @@ private:
     bool m_refusalReverted = false;
     // What the last import brought in, shown in the status line until the next change.
     QString m_importSummary;
+    QString m_importedFrom; // the file of the last import
 };

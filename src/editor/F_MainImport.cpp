@@ -7,11 +7,13 @@
 #include "F_Main.h"
 #include "ImportedLayout.h"
 #include "LayoutFiles.h"
+#include "LocalPath.h"
 #include "QxError.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -133,9 +135,16 @@ void F_Main::importPath(const QString& path)
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::Information,
                          layoutfile::applicationTitle());
         return;
+    } catch (const std::bad_alloc&) {
+        m_messages->show(QStringLiteral("メモリが足りません。%1 を取り込めませんでした。")
+                             .arg(QFileInfo(path).fileName()),
+                         MessageBox::Buttons::Ok, MessageBox::Icon::Information,
+                         layoutfile::applicationTitle());
+        return;
     }
     if (!layout)
         return;
+    m_importedFrom = path;
 
     m_history->perform(QStringLiteral("インポート"),
                        [&] { importer::applyLayout(*layout, *this); });
@@ -171,9 +180,28 @@ void F_Main::Menu_File_Export_Click()
     // "juchu" becomes juchu.csv, which an import then takes by its extension.
     dialog.setDefaultExt(QStringLiteral("csv"));
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Save);
-    if (!path)
+    if (!path || refuseOverwritingInput(*path))
         return;
-    if (!importer::saveCsvLayout(*m_fieldGrid, *path))
-        m_messages->show(importer::csvSaveFailedText(), MessageBox::Buttons::Ok,
-                         MessageBox::Icon::Information, layoutfile::saveFailureTitle());
+    try {
+        if (!importer::saveCsvLayout(*m_fieldGrid, *path))
+            m_messages->show(importer::csvSaveFailedText(), MessageBox::Buttons::Ok,
+                             MessageBox::Icon::Information, layoutfile::saveFailureTitle());
+    } catch (const std::bad_alloc&) { // nothing was written; an earlier file is as it was
+        m_messages->showWithInformativeText(
+            importer::csvSaveFailedText(), QStringLiteral("メモリが足りません。"),
+            MessageBox::Buttons::Ok, MessageBox::Icon::Information, layoutfile::saveFailureTitle());
+    }
+}
+
+bool F_Main::refuseOverwritingInput(const QString& output)
+{
+    for (const QString& input : {m_files->RecData_FileName(), m_importedFrom}) {
+        if (savefile::isSameFile(input, output)) {
+            m_messages->show(
+                savefile::sameFileText(input, output), dialogs::MessageBox::Buttons::Ok,
+                dialogs::MessageBox::Icon::Information, layoutfile::applicationTitle());
+            return true;
+        }
+    }
+    return false;
 }

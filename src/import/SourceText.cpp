@@ -1,11 +1,17 @@
 // Reading and decoding outside text files.
 #include "SourceText.h"
 
+#include "LocalPath.h"
 #include "QxError.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <iconv.h>
 
@@ -70,21 +76,36 @@ bool isControl(char16_t u)
 
 QByteArray readSourceFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw qx::Error(QStringLiteral("ファイル %1 がありません。").arg(path));
-    if (!info.isFile())
-        throw qx::Error(QStringLiteral("%1 はファイルではありません。").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        throw qx::Error(QStringLiteral("ファイル %1 を開けません。").arg(path));
-    if (file.size() > MaxSourceBytes)
-        throw qx::Error(QStringLiteral("ファイル %1 は大きすぎます（%2 MB まで読み込めます）。")
-                            .arg(path)
-                            .arg(MaxSourceBytes / (1024 * 1024)));
+    const auto refuse = [&](const QString& reason) {
+        return SourceFileError(QStringLiteral("ファイル「%1」を開けません。%2")
+                                   .arg(QDir::toNativeSeparators(path), reason));
+    };
+    // Non-blocking, so that a FIFO does not wait for a writer before it is refused below.
+    const int fd =
+        ::open(savefile::encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw refuse(savefile::readReason(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw refuse(savefile::readReason(EIO));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw refuse(savefile::readReason(errno));
+    if (S_ISDIR(info.st_mode))
+        throw refuse(savefile::readReason(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        throw refuse(QStringLiteral("通常のファイルではありません（デバイス、パイプなど）。"));
+    const QString tooLarge = QStringLiteral("大きすぎます（%1 MB まで読み込めます）。")
+                                 .arg(MaxSourceBytes / (1024 * 1024));
+    if (info.st_size > MaxSourceBytes)
+        throw refuse(tooLarge);
     const QByteArray bytes = file.read(MaxSourceBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxSourceBytes)
-        throw qx::Error(QStringLiteral("ファイル %1 を読み込めません。").arg(path));
+    if (file.error() != QFileDevice::NoError)
+        throw refuse(savefile::readReason(EIO));
+    if (bytes.size() > MaxSourceBytes) // it grew while it was read
+        throw refuse(tooLarge);
     return bytes;
 }
 

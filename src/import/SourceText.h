@@ -2,6 +2,8 @@
 // without a byte order mark, or Shift_JIS as Windows writes it, CP932), decoded into one text.
 #pragma once
 
+#include "QxError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,7 +19,15 @@ struct SourceText {
 // No copybook or field list comes near this; a larger file is not read into memory.
 inline constexpr qint64 MaxSourceBytes = qint64(16) * 1024 * 1024;
 
-// Reads the whole file. Throws qx::Error with a Japanese description when it cannot be read.
+// A file that could not be opened or read; the description names the file and the reason:
+// 「ファイル「unread.cpy」を開けません。読む権限がありません。」
+class SourceFileError : public qx::Error {
+public:
+    using qx::Error::Error;
+};
+
+// Reads the whole file (a regular file of at most MaxSourceBytes). Throws SourceFileError when
+// it cannot.
 QByteArray readSourceFile(const QString& path);
 
 // Decodes bytes: UTF-8 when they open with its byte order mark or are valid UTF-8 throughout,

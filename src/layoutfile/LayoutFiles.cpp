@@ -4,6 +4,7 @@
 #include "QxError.h"
 
 #include <exception>
+#include <new>
 
 namespace layoutfile {
 
@@ -37,6 +38,20 @@ QString fileNamePreset()
 {
     return QStringLiteral("*.qxf");
 }
+
+namespace {
+
+// What the user reads of an error that is no qx::Error: an allocation failure in Japanese (the
+// layout is as it was, since a load changes nothing before the file is read whole), else the
+// library's own text.
+QString exceptionText(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QStringLiteral("メモリが足りません。");
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
 
 LayoutFiles::LayoutFiles(doc::LayoutDocument& document,
                          std::unique_ptr<dialogs::CommonDialog> cmdMain,
@@ -84,7 +99,7 @@ bool LayoutFiles::openFile(const QString& path)
     } catch (const qx::Error& e) {
         showError(e.description());
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(exceptionText(e));
     }
     return false;
 }
@@ -113,7 +128,7 @@ bool LayoutFiles::Menu_File_NSave_Click()
     } catch (const qx::Error& e) {
         showError(e.description());
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(exceptionText(e));
     }
     return false;
 }
@@ -130,7 +145,7 @@ bool LayoutFiles::Menu_File_Save_Click()
     } catch (const qx::Error& e) {
         showError(e.description());
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(exceptionText(e));
     }
     return false;
 }

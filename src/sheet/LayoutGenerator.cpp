@@ -4,9 +4,11 @@
 
 #include "PrintScale.h"
 #include "QxError.h"
+#include "SheetBasics.h"
 #include "Worksheet.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,44 @@ constexpr double kMargin13cm = 0.511811023622047;
 // A printed page holds rows 1 to 40 and columns A to DC: DC stays empty, but its cells carry the
 // left side of the right edge of the byte area in DB, so readers print that column with the page.
 constexpr int kPrintedColumns = geo::LastByteColumn + 1;
+
+// A text longer than a cell holds (a leading apostrophe is no part of it).
+bool tooLongForACell(const QString& text)
+{
+    return text.size() - (text.startsWith(QLatin1Char('\'')) ? 1 : 0) > fx::MaxCellText;
+}
+
+QString tooLongText(const QString& where, qsizetype length)
+{
+    return QStringLiteral(
+               "%1の文字数（%2 文字）が、セルに入力できる文字数（%3 文字）を超えています。")
+        .arg(where)
+        .arg(length)
+        .arg(fx::MaxCellText);
+}
+
+// Refuses, naming the header box or the field row and column, a text that reaches the sheet
+// whole and is longer than a cell holds: the header values, and the name and size of every field
+// drawn (the type and the group are cut to the width of their boxes).
+void refuseTooLongTexts(const doc::LayoutDocument& document, const sheet::LayoutFieldList& list)
+{
+    for (const HeaderPair& pair : kHeader) {
+        const QString value = document.headerText(pair.field);
+        if (tooLongForACell(value))
+            throw qx::Error(tooLongText(
+                QStringLiteral("「%1」").arg(QString::fromUtf16(pair.caption)), value.size()));
+    }
+    for (const sheet::LayoutField& field : list.fields) {
+        const std::pair<const QString*, const char16_t*> texts[] = {{&field.name, u"フィールド名"},
+                                                                    {&field.sizeText, u"サイズ"}};
+        for (const auto& [text, column] : texts)
+            if (tooLongForACell(*text))
+                throw qx::Error(tooLongText(QStringLiteral("%1 行目の「%2」")
+                                                .arg(field.row)
+                                                .arg(QString::fromUtf16(column)),
+                                            text->size()));
+    }
+}
 
 } // namespace
 
@@ -172,6 +212,7 @@ void LayoutGenerator::SetGpos()
     }
     grid.setRow(m_fields.end ? m_fields.end->row : doc::FieldRows);
     grid.setCol(m_fields.end ? doc::ColSize : doc::ColGroup);
+    refuseTooLongTexts(m_document, m_fields);
     m_geometry = sheet::recordGeometry(m_fields);
 }
 

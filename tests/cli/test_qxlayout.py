@@ -53,7 +53,7 @@ class QxLayoutTest(unittest.TestCase):
                 r = self.run_tool(*args)
                 self.assertEqual(r.returncode, code, r.stderr)
                 if code == 2:
-                    self.assertIn("Usage: qxlayout generate", r.stderr)
+                    self.assertIn("使い方: qxlayout generate", r.stderr)
         self.assertEqual(self.run_tool("--version").stdout,
                          "qxlayout %s\n" % os.environ.get("QX_EXPECTED_VERSION", ""))
         help_text = self.run_tool("--help").stdout
@@ -90,7 +90,7 @@ class QxLayoutTest(unittest.TestCase):
         out = os.path.join(self.dir, "out.xlsx")
         r = self.run_tool("generate", "--format", "ods", self.write_layout(layout()), out)
         self.assertEqual(r.returncode, 2)
-        self.assertIn('unknown format "ods"', r.stderr)
+        self.assertIn("出力形式「ods」はありません", r.stderr)
         self.assertFalse(os.path.exists(out))
 
     def test_refused_layouts_give_the_load_message_and_the_reason(self):

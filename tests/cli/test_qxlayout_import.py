@@ -110,7 +110,8 @@ class ImportExportTest(unittest.TestCase):
             (big, "big.cpy: 2 行目: 「F」で項目が 500 を超えます（このレコードは 501 項目）。"),
             (csv_bad, "bad.csv: CSV を取り込めません。\n1 行目 5 列目（タイプ）"),
             (self.write("notes.txt", "x"), "notes.txt は取り込めません。"),
-            (self.path("missing.cpy"), "ファイル {} がありません。".format(self.path("missing.cpy"))),
+            (self.path("missing.cpy"), "ファイル「{}」を開けません。ファイルがありません。".format(
+                self.path("missing.cpy"))),
         ]
         for source, message in cases:
             with self.subTest(source=os.path.basename(source)):
@@ -143,12 +144,12 @@ class ImportExportTest(unittest.TestCase):
         cpy = os.path.join(COPYBOOKS, "records.cpy")
         out = self.path("out.qxf")
         for args, code, text in [
-            (("import",), 2, "Usage: qxlayout import INPUT OUT.qxf [--record NAME]"),
-            (("import", cpy), 2, "Usage: qxlayout import"),
-            (("import", cpy, out, "--record"), 2, "Usage: qxlayout import"),
-            (("import", cpy, out, "--record", "A", "--record", "B"), 2, "Usage: qxlayout import"),
-            (("export", out), 2, "Usage: qxlayout export LAYOUT.qxf OUT.csv"),
-            (("generate", cpy, "out.xls", "--record"), 2, "Usage: qxlayout generate"),
+            (("import",), 2, "使い方: qxlayout import INPUT OUT.qxf [--record NAME]"),
+            (("import", cpy), 2, "使い方: qxlayout import"),
+            (("import", cpy, out, "--record"), 2, "使い方: qxlayout import"),
+            (("import", cpy, out, "--record", "A", "--record", "B"), 2, "使い方: qxlayout import"),
+            (("export", out), 2, "使い方: qxlayout export LAYOUT.qxf OUT.csv"),
+            (("generate", cpy, "out.xls", "--record"), 2, "使い方: qxlayout generate"),
             (("import", self.write("a.csv", "a\n"), out, "--record", "R"), 2,
              "--record は COBOL のコピー句 (.cpy, .cbl, .cob, .copy) にだけ使えます。"),
             (("generate", self.write_layout(layout()), "o.xls", "--record", "R"), 2,

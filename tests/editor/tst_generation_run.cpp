@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -221,13 +222,14 @@ private slots:
         struct Case {
             const char* name;
             const char* size;
-            bool writerFails;
+            enum { No, WithError, OutOfMemory } writerFails;
             const char* messagePart;
         };
         const Case cases[] = {
-            {"size not a number", "12abc", false, "1 行目"},
-            {"fractional size", "1.5", false, "1 行目"},
-            {"writer fails", "4", true, "disk full"},
+            {"size not a number", "12abc", Case::No, "1 行目"},
+            {"fractional size", "1.5", Case::No, "1 行目"},
+            {"writer fails", "4", Case::WithError, "disk full"},
+            {"out of memory", "4", Case::OutOfMemory, "メモリが足りません。"},
         };
         for (const Case& c : cases) {
             QTemporaryDir dir;
@@ -238,10 +240,12 @@ private slots:
                 f.write("earlier workbook");
             }
             wb::WorkbookWriter writer;
-            if (c.writerFails)
+            if (c.writerFails == Case::WithError)
                 writer = [](const wb::SheetContent&, const QString&) {
                     throw qx::Error(QStringLiteral("disk full"));
                 };
+            if (c.writerFails == Case::OutOfMemory)
+                writer = [](const wb::SheetContent&, const QString&) { throw std::bad_alloc(); };
             Window w = makeWindow(writer);
             w.main->fieldGrid().setCellText(1, doc::ColSize, QString::fromUtf8(c.size));
             w.main->setHeaderText(doc::HeaderVersion, QStringLiteral("1.0"));

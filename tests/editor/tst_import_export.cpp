@@ -7,6 +7,7 @@
 #include "DocumentHistory.h"
 #include "FontSetup.h"
 #include "LayoutFiles.h"
+#include "LocalPath.h"
 #include "ScriptedWindow.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+#include <unistd.h>
 
 using dialogs::MessageBox;
 
@@ -474,6 +477,62 @@ private slots:
         back.cmdMain->answerFile(again);
         back->Menu_File_NSave->trigger();
         QCOMPARE(readFile(again), readFile(layout));
+    }
+
+    // 作成 and エクスポート never write over the open layout file or the file last imported,
+    // whatever name leads to it; the box names both and nothing is written.
+    void anOutputThatIsAnInputIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString layout = dir.filePath(QStringLiteral("受注.qxf"));
+        const QString copybook = dir.filePath(QStringLiteral("受注.cpy"));
+        writeFile(copybook, cobol({"01  R.", "    05  A PIC X(4)."}));
+        ScriptedWindow w;
+        w.cmdImport->answerFile(copybook);
+        w->Menu_File_Import->trigger();
+        w.cmdMain->answerFile(layout);
+        w->Menu_File_NSave->trigger();
+        QVERIFY(w.messages->shown().empty());
+        const QString link = dir.filePath(QStringLiteral("link.xls"));
+        const QString hardLink = dir.filePath(QStringLiteral("hard.csv"));
+        QVERIFY(QFile::link(layout, link));
+        QCOMPARE(::link(QFile::encodeName(copybook).constData(),
+                        QFile::encodeName(hardLink).constData()),
+                 0);
+        const QByteArray layoutBytes = readFile(layout);
+        const QByteArray copybookBytes = readFile(copybook);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        struct Case {
+            bool create; // 作成, else エクスポート
+            QString output;
+            QString input;
+        };
+        const Case cases[] = {
+            {true, layout, layout},      {true, link, layout},    {true, copybook, copybook},
+            {true, hardLink, copybook},  {false, layout, layout}, {false, link, layout},
+            {false, hardLink, copybook},
+        };
+        for (const Case& c : cases) {
+            w.messages->clear();
+            if (c.create) {
+                w.cmdSave->answerFile(c.output);
+                w->Btn_Adv_Click();
+            } else {
+                w.cmdImport->answerFile(c.output);
+                w->Menu_File_Export->trigger();
+            }
+            QCOMPARE(w.messages->shown().size(), size_t(1));
+            QCOMPARE(w.messages->shown()[0].text, savefile::sameFileText(c.input, c.output));
+            QCOMPARE(w.messages->shown()[0].title, layoutfile::applicationTitle());
+            QCOMPARE(readFile(layout), layoutBytes);
+            QCOMPARE(readFile(copybook), copybookBytes);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        }
+        // Another name is written as ever.
+        w.messages->clear();
+        w.cmdSave->answerFile(dir.filePath(QStringLiteral("受注.xls")));
+        w->Btn_Adv_Click();
+        QCOMPARE(w.messages->shown().back().text, QStringLiteral("レイアウトが完成しました。"));
     }
 
     void aFailedExportSaysSo()

@@ -2,6 +2,7 @@
 // Save is atomic; load checks the whole file before it touches the grid.
 #include "GridModel.h"
 
+#include "LocalPath.h"
 #include "SaveFile.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
@@ -130,6 +132,27 @@ qsizetype rawControlCharacterInString(const QByteArray& bytes, qsizetype end)
     return -1;
 }
 
+constexpr char kMark[] = "\xEF\xBB\xBF"; // U+FEFF in UTF-8
+
+// Whether a quote is followed by a raw U+FEFF anywhere, which may open a string. memchr finds the
+// rare lead byte many bytes at a time, so a layout without such a mark costs next to nothing.
+bool mayHaveStringOpeningMark(const QByteArray& bytes)
+{
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype from = 1; from + 2 < size;) {
+        const auto* hit = static_cast<const char*>(
+            std::memchr(data + from, kMark[0], static_cast<size_t>(size - 2 - from)));
+        if (!hit)
+            return false;
+        const qsizetype at = hit - data;
+        if (data[at - 1] == '"' && data[at + 1] == kMark[1] && data[at + 2] == kMark[2])
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 void appendNumber(QByteArray& out, qint64 n)
 {
     char digits[24];
@@ -180,7 +203,7 @@ bool readWhole(const QString& path, QByteArray* bytes, Failure* failure)
     // Non-blocking, so that opening a FIFO does not wait for a writer: it is refused below, as
     // every file that is not a regular file is, from what the open file itself says.
     const Descriptor file{
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+        ::open(savefile::encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         const int e = errno;
         return refuse(failure, e == ENOENT || e == ENOTDIR ? Reason::NoFile : Reason::ReadError, e);
@@ -222,13 +245,44 @@ bool onlyWhiteSpace(const QByteArray& bytes)
                        [](char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; });
 }
 
+// The bytes with every U+FEFF that opens a string written escaped. Qt's parser drops such a
+// character when the rest of the string needs no escape, so a text a script wrote as plain UTF-8
+// would lose it; escaped, it stays. Only the bytes right after an opening quote change, so the
+// result parses as the bytes do.
+QByteArray withOpeningMarksEscaped(const QByteArray& bytes)
+{
+    const QByteArrayView mark(kMark);
+    QByteArray out;
+    out.reserve(bytes.size() + 64);
+    bool inString = false;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char b = bytes[i];
+        if (!inString) {
+            inString = b == '"';
+            out.append(b);
+            if (inString && QByteArrayView(bytes).sliced(i + 1).startsWith(mark)) {
+                out.append("\\ufeff");
+                i += mark.size();
+            }
+        } else {
+            out.append(b);
+            if (b == '\\' && i + 1 < n)
+                out.append(bytes[++i]);
+            else if (b == '"')
+                inString = false;
+        }
+    }
+    return out;
+}
+
 // The file's JSON object, or false with the place of the first fault.
 bool parseJsonObject(const QByteArray& bytes, QJsonObject* root, Failure* failure)
 {
     if (onlyWhiteSpace(bytes))
         return refuse(failure, Reason::EmptyFile);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     // A raw control character in a string is reported where it stands, before a later fault.
     const qsizetype parsed = error.error == QJsonParseError::NoError
                                  ? bytes.size()
@@ -243,6 +297,9 @@ bool parseJsonObject(const QByteArray& bytes, QJsonObject* root, Failure* failur
         locate(bytes, error.offset, failure);
         return refuse(failure, Reason::InvalidJson);
     }
+    // Rare (only a script writes such a file): read again with those marks kept.
+    if (mayHaveStringOpeningMark(bytes))
+        document = QJsonDocument::fromJson(withOpeningMarksEscaped(bytes));
     if (!document.isObject())
         return refuse(failure, Reason::UnknownFormat);
     *root = document.object();

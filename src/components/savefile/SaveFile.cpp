@@ -1,6 +1,8 @@
 // The atomic save: target checks, the temporary file, checked writes, fsync, rename.
 #include "SaveFile.h"
 
+#include "LocalPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ QString failureText(const QString& path, const QString& reason)
 
 QString decoded(const QByteArray& name)
 {
-    return QFile::decodeName(name);
+    return decodePath(name);
 }
 
 // The folder part and the name part of a path; "." for a name without a folder.
@@ -156,7 +158,7 @@ void SaveFile::prepare()
         return;
     if (m_path.isEmpty())
         fail(QStringLiteral("保存先のフォルダとファイル名が指定されていません。"), 0);
-    QByteArray target = QFile::encodeName(m_path);
+    QByteArray target = encodePath(m_path);
     if (target.endsWith('/'))
         fail(systemReason(EISDIR), EISDIR);
 

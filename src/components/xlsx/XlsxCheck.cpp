@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace xlsx {
 
@@ -78,9 +80,14 @@ QString checkWrittenFile(const QByteArray& path, qint64 cells)
     const QString cut = QStringLiteral(
         "書き込んだブックの一部が欠けています。作業用の一時ファイルを書き込めませんでした"
         "（ディスクの空き容量、ファイルの大きさの上限を確認してください）。");
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by its bytes: a folder name that is no UTF-8 would not survive a QString.
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return cut;
+    }
     const QByteArray zip = file.readAll();
     // The end of the central directory: 22 bytes, no comment.
     if (zip.size() < 22 || u32(zip, zip.size() - 22) != kEndOfDirectory)

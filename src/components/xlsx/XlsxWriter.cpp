@@ -10,11 +10,10 @@
 #include "XlsxFormats.h"
 
 #include "Formula.h"
+#include "LocalPath.h"
 #include "QxError.h"
 #include "SaveFile.h"
 #include "SheetContent.h"
-
-#include <QFile>
 
 #include <xlsxwriter.h>
 
@@ -491,7 +490,7 @@ void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
     // The library writes to a path of its own: a temporary file in the target's folder, which
     // the atomic save renames over the target once the library has written it whole.
     savefile::SaveFile target(path);
-    const QByteArray temporary = QFile::encodeName(target.temporaryPath());
+    const QByteArray temporary = savefile::encodePath(target.temporaryPath());
     try {
         XlsxFile file(temporary, temporary.left(temporary.lastIndexOf('/')));
         file.fill(sheet);

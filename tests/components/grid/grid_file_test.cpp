@@ -267,6 +267,19 @@ TEST_F(GridFileTest, AcceptsWhatScriptsMayReasonablyWrite)
         {"written for a smaller grid",
          R"({"format":"quixa-grid","version":1,"columns":1,"rows":1,"cells":[[1,1,"x"]]})",
          {{1, 1, "x"}}},
+        // The file's own byte order mark is none of its text; a raw U+FEFF in a string is.
+        {"raw U+FEFF opening a string, behind the file's byte order mark",
+         "\xEF\xBB\xBF{\"format\":\"quixa-grid\",\"version\":1,\"columns\":3,\"rows\":2,\"cells\":["
+         "[1,1,\"\xEF\xBB\xBF"
+         "A\"],[1,2,\"\xEF\xBB\xBF\"],[1,3,\"\xEF\xBB\xBF\xEF\xBB\xBF\"],"
+         "[2,1,\"\xEF\xBB\xBF\\n\"],[2,2,\"\\\"\xEF\xBB\xBF\"],[2,3,\"\xEF\xBB\xBF\xE5\x8F\x97\"]]"
+         "}",
+         {{1, 1, QStringLiteral("\uFEFFA")},
+          {1, 2, QStringLiteral("\uFEFF")},
+          {1, 3, QStringLiteral("\uFEFF\uFEFF")},
+          {2, 1, QStringLiteral("\uFEFF\n")},
+          {2, 2, QStringLiteral("\"\uFEFF")},
+          {2, 3, QStringLiteral("\uFEFF受")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,6 +505,14 @@ TEST_F(GridFileTest, ARefusalSaysWhereTheFileIsWrong)
              EXPECT_EQ(f.jsonError, int(QJsonParseError::UnterminatedObject));
              EXPECT_EQ(f.line, 3);
              EXPECT_EQ(f.offset, 30);
+         }},
+        // Behind a raw U+FEFF opening a string, a fault is placed as the file has it.
+        {"a missing comma after a raw U+FEFF",
+         written("    [1, 1, \"\xEF\xBB\xBF\"]\n    [2, 2, \"b\"]"), Reason::InvalidJson,
+         [](const Failure& f) {
+             EXPECT_EQ(f.jsonError, int(QJsonParseError::MissingValueSeparator));
+             EXPECT_EQ(f.line, 8);
+             EXPECT_EQ(f.offset, 113);
          }},
         {"white space only", " \r\n\t", Reason::EmptyFile, nullptr},
         {"a newer version",
@@ -744,14 +765,17 @@ TEST_F(GridFilePython, WeReadWhatPythonWrites)
     const QString file = path(QStringLiteral("from-python.qxf"));
     runPython(QStringLiteral(R"(
 import json, sys
-cells = [[1, 1, '受注ファイル'], [101, 3, ' 受注番号\t'], [600, 500, 'a\r\nb'], [1, 7, '𠮷']]
-for ascii in (False, True):
-    with open(sys.argv[1] + ('.ascii' if ascii else ''), 'w', encoding='utf-8') as f:
+cells = [[1, 1, '受注ファイル'], [101, 3, ' 受注番号\t'], [600, 500, 'a\r\nb'], [1, 7, '𠮷'],
+         [1, 2, '\ufeffA'], [1, 3, '\ufeff']]
+for suffix, ascii, encoding in (('', False, 'utf-8'), ('.ascii', True, 'utf-8'),
+                                ('.sig', False, 'utf-8-sig')):
+    with open(sys.argv[1] + suffix, 'w', encoding=encoding) as f:
         json.dump({'format': 'quixa-grid', 'version': 1, 'columns': 500, 'rows': 600,
                    'cells': cells}, f, ensure_ascii=ascii, indent=1)
 )"),
               {file});
-    for (const QString& p : {file, file + QStringLiteral(".ascii")}) {
+    for (const QString& p :
+         {file, file + QStringLiteral(".ascii"), file + QStringLiteral(".sig")}) {
         SCOPED_TRACE(p.toStdString());
         auto g = doc::makeStagingGrid();
         fillEverything(*g);
@@ -761,6 +785,8 @@ for ascii in (False, True):
         expected->setCellText(101, 3, QStringLiteral(" 受注番号\t"));
         expected->setCellText(600, 500, QStringLiteral("a\r\nb"));
         expected->setCellText(1, 7, QStringLiteral("𠮷"));
+        expected->setCellText(1, 2, QStringLiteral("\uFEFFA"));
+        expected->setCellText(1, 3, QStringLiteral("\uFEFF"));
         EXPECT_TRUE(snapshot(*g) == snapshot(*expected));
     }
 }
