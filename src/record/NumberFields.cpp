@@ -179,8 +179,9 @@ void readPacked(const char* b, qint64 n, const repr::Representation& r, Sink& s)
                 return s.fault(i, QStringLiteral("パック十進の符号ではない %1（バイト %2）")
                                       .arg(hexNibble(v))
                                       .arg(s.byteNumber(i)));
-            if (v == 0xD && !r.isSigned)
-                return s.fault(i, QStringLiteral("符号なしの項目に負の符号 0xD（バイト %1）")
+            if (v != 0xF && !r.isSigned) // as IS NUMERIC reads an unsigned item
+                return s.fault(i, QStringLiteral("符号なしの項目の符号 %1（バイト %2）")
+                                      .arg(hexNibble(v))
                                       .arg(s.byteNumber(i)));
         }
     }
