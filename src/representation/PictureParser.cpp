@@ -203,8 +203,19 @@ bool readPicture(QStringView text, Picture& p, PictureError& error)
         p.digits = int(std::min<qint64>(countOf(r, '9'), 1000));
         return placeScaling(p, error, text);
     }
-    if (p.cls == Picture::NumericEdited)
+    if (p.cls == Picture::NumericEdited) {
+        if (countOf(r, '.') + countOf(r, 'V') > 1) {
+            error = {QStringLiteral("小数点は一つだけ書きます"), text.lastIndexOf(u'.')};
+            return false;
+        }
         measureEdited(p);
+    }
+    if (r.back().symbol == '.' || r.back().symbol == ',') {
+        // A copybook reads it as the end of the entry or a separator, never as the picture's.
+        error = {QStringLiteral("PICTURE は「%1」で終われません").arg(QLatin1Char(r.back().symbol)),
+                 text.size() - 1};
+        return false;
+    }
     return true;
 }
 

@@ -96,6 +96,10 @@ inline const Bad kBad[] = {
     {"PPPV99", "先頭の P の後に V は書けません（小数点は P の左です）", 0},
     {"99V9(3)PP", "小数点の後の P は 9 の後に書けません", 7},
     {"B(3)", "PICTURE の文字の組み合わせが読めません", 0},
+    {"ZZ9.99.99", "小数点は一つだけ書きます", 6},
+    {"ZZ9.V99", "小数点は一つだけ書きます", 3},
+    {"ZZ9..", "PICTURE は「.」で終われません", 3},
+    {"ZZ9,", "PICTURE は「,」で終われません", 3, false}, // cobc: the comma separates
     {"SX(3)", "S は 9, V, P だけの PICTURE に書きます", 0},
     {"S9(7) COMP-3 SIGN LEADING", "SIGN は USAGE DISPLAY の数字の項目にだけ書けます", 13},
     {"S9(4) COMP SIGN LEADING SEPARATE", "SIGN は USAGE DISPLAY の数字の項目にだけ書けます", 11},

@@ -1,0 +1,330 @@
+// The record decoder against GnuCOBOL: a COBOL program compiled by `cobc -std=ibm` writes
+// records with known values for every usage; we decode the file and must read back exactly the
+// values it was given. Once with GnuCOBOL's own zoned signs, once with IBM's (-fsign=EBCDIC)
+// and the character and zoned fields turned into IBM-037 by uconv, as a host would hold them.
+#include "RecordDecoder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Item {
+    const char* name;
+    const char* form; // the PICTURE and USAGE, as in the copybook and our 形式
+    bool text;        // character data (converted to EBCDIC in the host variant)
+    bool zoned;       // zoned decimal (converted too: its digits and zones become EBCDIC)
+    bool floating;    // compared as a number
+};
+
+const Item kItems[] = {
+    {"F-X", "X(6)", true, false, false},
+    {"F-Z", "S9(5)V99", false, true, false},
+    {"F-ZL", "S9(3) SIGN LEADING", false, true, false},
+    {"F-ZTS", "S9(4) SIGN TRAILING SEPARATE", false, true, false},
+    {"F-ZLS", "S9(3) SIGN LEADING SEPARATE", false, true, false},
+    {"F-U", "9(5)", false, true, false},
+    {"F-P", "S9(7)V99 COMP-3", false, false, false},
+    {"F-PU", "9(5) COMP-3", false, false, false},
+    {"F-B", "S9(4) COMP", false, false, false},
+    {"F-BU", "9(9) COMP", false, false, false},
+    {"F-BL", "S9(18) COMP", false, false, false},
+    {"F-B5", "S9(4) COMP-5", false, false, false},
+    {"F-B59", "S9(9)V99 COMP-5", false, false, false},
+    {"F-C1", "COMP-1", false, false, true},
+    {"F-C2", "COMP-2", false, false, true},
+};
+
+// The values of each record, a literal an item: as the program MOVEs them, and as we read them
+// back (the same text, but for the character field's quotes).
+const std::vector<std::vector<const char*>> kRecords = {
+    {"\"HELLO\"", "-123.45", "-12", "-7", "123", "42", "-1234567.89", "12345", "-2", "123456789",
+     "-123456789012345678", "258", "-7000000.25", "1.5", "-0.25"},
+    {"\"ABC\"", "99999.99", "999", "9999", "-999", "0", "0", "99999", "9999", "999999999",
+     "999999999999999999", "-9999", "999999999.99", "-1024", "3.14159265358979"},
+    {"\"Z 9 Z\"", "-0.01", "-1", "0", "-1", "1", "-0.01", "1", "-1", "1", "-1", "-1", "-0.01",
+     "0.1", "0.0000000001"},
+};
+
+QString program()
+{
+    QString p = QStringLiteral("       IDENTIFICATION DIVISION.\n"
+                               "       PROGRAM-ID. WRITER.\n"
+                               "       ENVIRONMENT DIVISION.\n"
+                               "       INPUT-OUTPUT SECTION.\n"
+                               "       FILE-CONTROL.\n"
+                               "           SELECT OUT-FILE ASSIGN TO \"records.dat\"\n"
+                               "               ORGANIZATION IS SEQUENTIAL.\n"
+                               "       DATA DIVISION.\n"
+                               "       FILE SECTION.\n"
+                               "       FD  OUT-FILE.\n"
+                               "       01  REC.\n");
+    for (const Item& item : kItems) {
+        const QString form = QString::fromLatin1(item.form);
+        const bool bare = form.startsWith(QLatin1String("COMP-"));
+        p += QStringLiteral("           05  %1 %2%3.\n")
+                 .arg(QLatin1String(item.name), bare ? QString() : QStringLiteral("PIC "), form);
+    }
+    p += QStringLiteral("       PROCEDURE DIVISION.\n"
+                        "           OPEN OUTPUT OUT-FILE\n");
+    for (const auto& values : kRecords) {
+        for (size_t i = 0; i < std::size(kItems); ++i)
+            p += QStringLiteral("           MOVE %1 TO %2\n")
+                     .arg(QLatin1String(values[i]), QLatin1String(kItems[i].name));
+        p += QStringLiteral("           WRITE REC\n");
+    }
+    return p + QStringLiteral("           CLOSE OUT-FILE\n           GOBACK.\n");
+}
+
+std::vector<rec::Field> fields()
+{
+    std::vector<rec::Field> out;
+    qint64 offset = 0;
+    for (const Item& item : kItems) {
+        const repr::ParseResult r = repr::parse(QString::fromLatin1(item.form));
+        EXPECT_TRUE(r.ok) << item.form;
+        out.push_back({QLatin1String(item.name), offset, r.value});
+        offset += r.value.size;
+    }
+    return out;
+}
+
+// Compiles the writer with the extra options, runs it, and gives the file it wrote.
+QByteArray writtenRecords(const QStringList& options)
+{
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("writer.cob")));
+    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(program().toUtf8());
+    source.close();
+    QProcess cobc;
+    cobc.setWorkingDirectory(dir.path());
+    cobc.start(QStringLiteral("cobc"), QStringList{QStringLiteral("-x"), QStringLiteral("-std=ibm")}
+                                           << options << QStringLiteral("-o")
+                                           << QStringLiteral("writer") << source.fileName());
+    if (!cobc.waitForFinished(120000) || cobc.exitCode() != 0) {
+        ADD_FAILURE() << "cobc: " << cobc.readAllStandardError().toStdString();
+        return {};
+    }
+    QProcess writer;
+    writer.setWorkingDirectory(dir.path());
+    writer.start(dir.filePath(QStringLiteral("writer")), {});
+    EXPECT_TRUE(writer.waitForFinished(60000));
+    QFile data(dir.filePath(QStringLiteral("records.dat")));
+    EXPECT_TRUE(data.open(QIODevice::ReadOnly));
+    return data.readAll();
+}
+
+QByteArray toIbm037(const QByteArray& ascii)
+{
+    QProcess uconv;
+    uconv.start(QStringLiteral("uconv"), {QStringLiteral("-f"), QStringLiteral("US-ASCII"),
+                                          QStringLiteral("-t"), QStringLiteral("ibm-37")});
+    uconv.write(ascii);
+    uconv.closeWriteChannel();
+    uconv.waitForFinished(30000);
+    return uconv.readAllStandardOutput();
+}
+
+std::string expectedText(const char* literal, const Item& item)
+{
+    std::string v = literal;
+    if (item.text)
+        return v.substr(1, v.size() - 2) + std::string(6 - (v.size() - 2), ' ');
+    return v;
+}
+
+void compareAll(const QByteArray& data, const rec::DataSettings& settings)
+{
+    rec::RecordDecoder decoder(fields(), settings);
+    const qint64 length = decoder.fieldsLength();
+    ASSERT_EQ(data.size(), length * qint64(kRecords.size()));
+    rec::DecodedRecord out;
+    for (size_t r = 0; r < kRecords.size(); ++r) {
+        decoder.decode(data.constData() + r * length, length, out);
+        for (const rec::FieldFault& f : out.faults)
+            ADD_FAILURE() << "record " << r + 1 << " " << kItems[f.field].name << ": "
+                          << f.reason.toStdString();
+        for (size_t i = 0; i < std::size(kItems); ++i) {
+            const std::string ours(out.value(i));
+            const std::string theirs = expectedText(kRecords[r][i], kItems[i]);
+            if (kItems[i].floating) {
+                const double want = std::stod(theirs);
+                EXPECT_NEAR(std::stod(ours), want, std::fabs(want) * 1e-6)
+                    << "record " << r + 1 << " " << kItems[i].name;
+            } else {
+                EXPECT_EQ(ours, theirs) << "record " << r + 1 << " " << kItems[i].name;
+            }
+        }
+    }
+}
+
+TEST(RecordCobc, GnuCobolsOwnSignsReadBackEveryValue)
+{
+    compareAll(writtenRecords({}), rec::DataSettings{});
+}
+
+TEST(RecordCobc, IbmSignsAndEbcdicCharactersReadBackEveryValue)
+{
+    QByteArray data = writtenRecords({QStringLiteral("-fsign=EBCDIC")});
+    // The character and zoned fields into IBM-037, as a host holds them; the binary ones stay.
+    const std::vector<rec::Field> layout = fields();
+    const qint64 length = layout.back().offset + layout.back().representation.size;
+    for (qint64 r = 0; r + length <= data.size(); r += length)
+        for (size_t i = 0; i < layout.size(); ++i) {
+            if (!kItems[i].text && !kItems[i].zoned)
+                continue;
+            const qint64 at = r + layout[i].offset, n = layout[i].representation.size;
+            const QByteArray converted = toIbm037(data.mid(at, n));
+            ASSERT_EQ(converted.size(), n);
+            data.replace(at, n, converted);
+        }
+    rec::DataSettings host;
+    host.codePage = cp::CodePage::Ibm037;
+    host.comp5Order = rec::ByteOrder::Little; // GnuCOBOL on this machine
+    host.floatFormat = rec::FloatFormat::Ieee;
+    compareAll(data, host);
+}
+
+// Which numeric fields are faults, as a COBOL program decides with IS NUMERIC: the reader
+// prints Y or N for each field of each record, and our faults must be its Ns.
+struct NumericItem {
+    const char* name;
+    const char* form;
+};
+
+const NumericItem kNumeric[] = {
+    {"F-Z", "S9(3)"},        {"F-U", "9(3)"},         {"F-ZL", "S9(3) SIGN LEADING"},
+    {"F-P", "S9(3) COMP-3"}, {"F-PU", "9(3) COMP-3"},
+};
+
+QString readerProgram()
+{
+    QString p = QStringLiteral("       IDENTIFICATION DIVISION.\n"
+                               "       PROGRAM-ID. READER.\n"
+                               "       ENVIRONMENT DIVISION.\n"
+                               "       INPUT-OUTPUT SECTION.\n"
+                               "       FILE-CONTROL.\n"
+                               "           SELECT IN-FILE ASSIGN TO \"in.dat\"\n"
+                               "               ORGANIZATION IS SEQUENTIAL.\n"
+                               "       DATA DIVISION.\n"
+                               "       FILE SECTION.\n"
+                               "       FD  IN-FILE.\n"
+                               "       01  REC.\n");
+    for (const NumericItem& item : kNumeric)
+        p += QStringLiteral("           05  %1 PIC %2.\n")
+                 .arg(QLatin1String(item.name), QLatin1String(item.form));
+    p += QStringLiteral("       WORKING-STORAGE SECTION.\n"
+                        "       01  AT-END PIC X VALUE \"N\".\n"
+                        "       PROCEDURE DIVISION.\n"
+                        "           OPEN INPUT IN-FILE\n"
+                        "           PERFORM UNTIL AT-END = \"Y\"\n"
+                        "             READ IN-FILE AT END MOVE \"Y\" TO AT-END\n"
+                        "             NOT AT END\n");
+    for (const NumericItem& item : kNumeric)
+        p += QStringLiteral("               IF %1 IS NUMERIC DISPLAY \"Y\" WITH NO ADVANCING\n"
+                            "               ELSE DISPLAY \"N\" WITH NO ADVANCING END-IF\n")
+                 .arg(QLatin1String(item.name));
+    p += QStringLiteral("               DISPLAY \" \"\n"
+                        "             END-READ\n"
+                        "           END-PERFORM\n"
+                        "           CLOSE IN-FILE\n"
+                        "           GOBACK.\n");
+    return p;
+}
+
+// Good bytes and every kind of bad zoned and packed byte, a record each field.
+const char* const kNumericRecords[] = {
+    "12u"
+    "123"
+    "p12"
+    "\x12\x3c"
+    "\x12\x3f", // all good (ASCII signs)
+    "12A"
+    "12p"
+    "A12"
+    "\x12\x3a"
+    "\x12\x3d", // a letter, a sign on unsigned, sign A, D unsigned
+    "12}"
+    "1 3"
+    "}12"
+    "\x1a\x3c"
+    "\x12\x3c", // IBM's zone, a blank, a digit nibble A, C unsigned
+    " 12"
+    "12{"
+    "12 "
+    "\x12\x3f"
+    "\x12\x3b", // a blank, IBM's zone unsigned, F signed, B
+    "123"
+    "12J"
+    "J12"
+    "\x12\x3e"
+    "\xff\x3f", // plain digits, IBM's zones, sign E, nibble F
+};
+
+QString numericVerdicts(const QByteArray& data, const QStringList& options)
+{
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("reader.cob")));
+    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(readerProgram().toUtf8());
+    source.close();
+    QFile in(dir.filePath(QStringLiteral("in.dat")));
+    EXPECT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(data);
+    in.close();
+    QProcess cobc;
+    cobc.setWorkingDirectory(dir.path());
+    cobc.start(QStringLiteral("cobc"), QStringList{QStringLiteral("-x"), QStringLiteral("-std=ibm")}
+                                           << options << QStringLiteral("-o")
+                                           << QStringLiteral("reader") << source.fileName());
+    if (!cobc.waitForFinished(120000) || cobc.exitCode() != 0) {
+        ADD_FAILURE() << "cobc: " << cobc.readAllStandardError().toStdString();
+        return {};
+    }
+    QProcess reader;
+    reader.setWorkingDirectory(dir.path());
+    reader.start(dir.filePath(QStringLiteral("reader")), {});
+    EXPECT_TRUE(reader.waitForFinished(60000));
+    return QString::fromLatin1(reader.readAllStandardOutput());
+}
+
+QString ourVerdicts(const QByteArray& data, const rec::DataSettings& settings)
+{
+    std::vector<rec::Field> fields;
+    qint64 offset = 0;
+    for (const NumericItem& item : kNumeric) {
+        const repr::Representation r = repr::parse(QString::fromLatin1(item.form)).value;
+        fields.push_back({QLatin1String(item.name), offset, r});
+        offset += r.size;
+    }
+    rec::RecordDecoder decoder(fields, settings);
+    QString out;
+    rec::DecodedRecord record;
+    for (qint64 at = 0; at + offset <= data.size(); at += offset) {
+        decoder.decode(data.constData() + at, offset, record);
+        for (const rec::ValueSpan& v : record.values)
+            out += v.fault ? QLatin1Char('N') : QLatin1Char('Y');
+        out += QStringLiteral(" \n");
+    }
+    return out;
+}
+
+TEST(RecordCobc, FaultsAreTheFieldsIsNumericRefuses)
+{
+    QByteArray data;
+    for (const char* r : kNumericRecords)
+        data += QByteArray(r, 3 + 3 + 3 + 2 + 2);
+    EXPECT_EQ(ourVerdicts(data, {}).toStdString(), numericVerdicts(data, {}).toStdString());
+    rec::DataSettings ibmSigns;
+    ibmSigns.zonedSigns = rec::ZonedSigns::Ebcdic;
+    EXPECT_EQ(ourVerdicts(data, ibmSigns).toStdString(),
+              numericVerdicts(data, {QStringLiteral("-fsign=EBCDIC")}).toStdString());
+}
+
+} // namespace
