@@ -1,6 +1,6 @@
 // Importing a 500-field copybook and a 500-row CSV into a layout, and exporting the CSV: read,
 // checked and put into the field grid, as the menu and `qxlayout import` do (the aim is under
-// 5 ms each).
+// 5 ms each); and reading copybooks with long REDEFINES chains.
 //   bench_import                      runs the benchmarks
 //   bench_import --write-inputs DIR   writes DIR/largest.cpy and DIR/largest.csv, to time the
 //                                     command-line tool on them
@@ -132,6 +132,27 @@ void BM_ExportCsv500(benchmark::State& state)
         benchmark::DoNotOptimize(importer::writeCsvLayout(document.fieldGrid()).size());
 }
 
+// A record whose item is redefined 40,000 times, and 40,000 01 records each redefining the one
+// before: both once took time that grew with the square of the chain's length.
+QByteArray redefinesChain(bool records)
+{
+    QByteArray out =
+        records ? "       01  R0 PIC X.\n" : "       01  R.\n           05  A PIC X.\n";
+    for (int i = 1; i <= 40000; ++i)
+        out += records ? "       01  R" + QByteArray::number(i) + " REDEFINES R" +
+                             QByteArray::number(i - 1) + " PIC X.\n"
+                       : QByteArray("           05  B REDEFINES A PIC X.\n");
+    return out;
+}
+
+void BM_ImportRedefinesChain(benchmark::State& state)
+{
+    const QByteArray bytes = redefinesChain(state.range(0) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(importer::Copybook::read(bytes).layout().rows.size());
+    state.counters["bytes"] = double(bytes.size());
+}
+
 int writeInputs(const char* folder)
 {
     const QDir dir(QString::fromLocal8Bit(folder));
@@ -151,6 +172,11 @@ BENCHMARK(BM_ImportCopybook500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCopybook500Cp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsv500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRedefinesChain)
+    ->ArgName("records")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

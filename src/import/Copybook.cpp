@@ -4,6 +4,8 @@
 #include "CopybookEntries.h"
 #include "QxError.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace importer {
@@ -30,28 +32,28 @@ QString usageName(const CopybookEntry& e, Usage usage)
 
 void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool groupSeparate);
 
-// A redefinition may not need more bytes than the item it redefines.
+// A redefinition may not need more bytes than the item it redefines: the nearest item before it
+// that redefines nothing.
 void checkRedefinitions(const CopybookData& d, const CopybookEntry& group)
 {
-    for (size_t k = 0; k < group.children.size(); ++k) {
-        const CopybookEntry& child = d.entries[size_t(group.children[k])];
-        if (child.redefines.isEmpty())
+    const CopybookEntry* target = nullptr;
+    for (int c : group.children) {
+        const CopybookEntry& child = d.entries[size_t(c)];
+        if (child.redefines.isEmpty()) {
+            target = &child;
             continue;
-        for (size_t j = k; j-- > 0;) {
-            const CopybookEntry& target = d.entries[size_t(group.children[j])];
-            if (target.redefines.isEmpty()) {
-                const qint64 need = mulCapped(child.size, child.occursMax);
-                const qint64 have = mulCapped(target.size, target.occursMax);
-                if (need > have)
-                    refuse(child.line, QStringLiteral("REDEFINES の「%1」（%2 バイト）は「%3」（%4 "
-                                                      "バイト）より大きく、読めません。")
-                                           .arg(child.label())
-                                           .arg(need)
-                                           .arg(target.label())
-                                           .arg(have));
-                break;
-            }
         }
+        if (!target)
+            continue;
+        const qint64 need = mulCapped(child.size, child.occursMax);
+        const qint64 have = mulCapped(target->size, target->occursMax);
+        if (need > have)
+            refuse(child.line, QStringLiteral("REDEFINES の「%1」（%2 バイト）は「%3」（%4 "
+                                              "バイト）より大きく、読めません。")
+                                   .arg(child.label())
+                                   .arg(need)
+                                   .arg(target->label())
+                                   .arg(have));
     }
 }
 
@@ -183,13 +185,14 @@ public:
         m_layout.fileId = root.name;
         m_layout.summary =
             QStringLiteral("COBOL: %1 項目 / %2 バイト").arg(m_layout.rows.size()).arg(root.size);
-        if (!m_redefinesLines.isEmpty()) {
-            m_layout.summary +=
-                QStringLiteral("、REDEFINES %1 件は除外").arg(m_redefinesLines.size());
-            m_layout.warnings.prepend(
-                QStringLiteral("REDEFINES %1 件の項目は除外しました（%2 行目）。")
-                    .arg(m_redefinesLines.size())
-                    .arg(m_redefinesLines.join(QStringLiteral("、"))));
+        if (m_redefines > 0) {
+            m_layout.summary += QStringLiteral("、REDEFINES %1 件は除外").arg(m_redefines);
+            QString lines = m_redefinesLines.join(QStringLiteral("、")) + QStringLiteral(" 行目");
+            if (m_redefines > m_redefinesLines.size())
+                lines += QStringLiteral("ほか %1 件").arg(m_redefines - m_redefinesLines.size());
+            m_layout.warnings.prepend(QStringLiteral("REDEFINES %1 件の項目は除外しました（%2）。")
+                                          .arg(m_redefines)
+                                          .arg(lines));
         }
         if (m_dependingOn > 0)
             m_layout.summary +=
@@ -228,19 +231,21 @@ private:
         }
     }
 
-    // Each REDEFINES entry and each OCCURS DEPENDING ON is told once, not once per occurrence.
+    // Each REDEFINES entry and each OCCURS DEPENDING ON is told once, not once per occurrence;
+    // of the REDEFINES, the first few lines are named and the rest counted.
     void noteRedefines(int index)
     {
         if (m_noted.contains(index))
             return;
-        m_noted << index;
-        m_redefinesLines << QString::number(d.entries[size_t(index)].line);
+        m_noted.insert(index);
+        if (++m_redefines <= kNamedLines)
+            m_redefinesLines << QString::number(d.entries[size_t(index)].line);
     }
     void noteDependingOn(int index)
     {
         if (m_noted.contains(index))
             return;
-        m_noted << index;
+        m_noted.insert(index);
         ++m_dependingOn;
         const CopybookEntry& e = d.entries[size_t(index)];
         m_layout.warnings
@@ -275,8 +280,10 @@ private:
     qint64 m_total = 0;
     std::vector<qint64> m_subscripts;
     ImportedLayout m_layout;
+    static constexpr int kNamedLines = 5;
+    int m_redefines = 0;
     QStringList m_redefinesLines;
-    QList<int> m_noted; // entries already told of
+    QSet<int> m_noted; // entries already told of
     int m_dependingOn = 0;
 };
 

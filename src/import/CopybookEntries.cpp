@@ -4,6 +4,7 @@
 
 #include "QxError.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace importer {
@@ -568,17 +569,13 @@ private:
             if (e.occurs)
                 refuse(e.line,
                        QStringLiteral("レベル %1 の項目に OCCURS は書けません。").arg(e.level));
-            if (!e.redefines.isEmpty()) {
-                const bool found = std::any_of(d.records.begin(), d.records.end(), [&](int r) {
-                    return d.entries[size_t(r)].name.compare(e.redefines, Qt::CaseInsensitive) == 0;
-                });
-                if (!found)
-                    refuse(e.line,
-                           QStringLiteral("REDEFINES の「%1」がありません。").arg(e.redefines));
-            }
+            if (!e.redefines.isEmpty() && !m_recordNames.contains(e.redefines.toUpper()))
+                refuse(e.line, QStringLiteral("REDEFINES の「%1」がありません。").arg(e.redefines));
+            if (!e.name.isEmpty())
+                m_recordNames.insert(e.name.toUpper());
             d.entries.push_back(std::move(e));
             d.records.push_back(index);
-            m_open = {index};
+            m_open = {{index}};
             return;
         }
         if (m_open.empty()) {
@@ -586,7 +583,7 @@ private:
             segment.line = e.line;
             d.entries.push_back(std::move(segment));
             d.records.push_back(index);
-            m_open = {index};
+            m_open = {{index}};
             placeChild(std::move(e), index + 1);
             return;
         }
@@ -595,38 +592,48 @@ private:
 
     void placeChild(CopybookEntry e, int index)
     {
-        const CopybookEntry& root = d.entries[size_t(m_open.front())];
+        const CopybookEntry& root = d.entries[size_t(m_open.front().index)];
         if (root.level == 77)
             refuse(e.line, QStringLiteral("レベル 77 の項目の下に項目は置けません。"));
-        while (m_open.size() > 1 && d.entries[size_t(m_open.back())].level >= e.level)
+        while (m_open.size() > 1 && d.entries[size_t(m_open.back().index)].level >= e.level)
             m_open.pop_back();
-        const int parentIndex = m_open.back();
-        CopybookEntry& parent = d.entries[size_t(parentIndex)];
+        OpenEntry& open = m_open.back();
+        CopybookEntry& parent = d.entries[size_t(open.index)];
         if (parent.picture)
             refuse(
                 e.line,
                 QStringLiteral("PICTURE のある「%1」の下に項目は置けません。").arg(parent.label()));
+        const int last = parent.children.empty() ? -1 : parent.children.back();
+        const bool sameRun =
+            !e.redefines.isEmpty() && last >= 0 &&
+            d.entries[size_t(last)].redefines.compare(e.redefines, Qt::CaseInsensitive) == 0;
         if (!e.redefines.isEmpty()) {
             // The item redefined comes right before, or after other redefinitions of itself.
-            auto c = parent.children.rbegin();
-            while (c != parent.children.rend() &&
-                   d.entries[size_t(*c)].redefines.compare(e.redefines, Qt::CaseInsensitive) == 0)
-                ++c;
-            if (c == parent.children.rend() ||
-                d.entries[size_t(*c)].name.compare(e.redefines, Qt::CaseInsensitive) != 0)
+            const int target = sameRun ? open.redefined : last;
+            if (target < 0 ||
+                d.entries[size_t(target)].name.compare(e.redefines, Qt::CaseInsensitive) != 0)
                 refuse(e.line,
                        QStringLiteral("REDEFINES の「%1」は直前の同じレベルの項目ではありません。")
                            .arg(e.redefines));
+            open.redefined = target;
         }
         parent.children.push_back(index);
         d.entries.push_back(std::move(e));
-        m_open.push_back(index);
+        m_open.push_back({index});
     }
+
+    // An entry that may still get children, and the item its latest run of REDEFINES children
+    // redefines: so a long chain of redefinitions is checked in constant time per entry.
+    struct OpenEntry {
+        int index = 0;
+        int redefined = -1;
+    };
 
     const std::vector<Token>& t;
     size_t pos = 0;
     bool m_stopped = false;
-    std::vector<int> m_open; // the record and its open groups, outermost first
+    std::vector<OpenEntry> m_open; // the record and its open groups, outermost first
+    QSet<QString> m_recordNames;   // of the records so far, in upper case
     CopybookData d;
 };
 

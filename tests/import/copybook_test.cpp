@@ -229,9 +229,9 @@ TEST(CopybookRecords, SegmentWithoutRecordAndTheRecordChosen)
 // What a list of records shows, and records of the same name told apart by their position.
 TEST(CopybookRecords, EachWithItsLevelLineFieldsAndLength)
 {
-    const Copybook copybook = Copybook::read(
-        fixed({"    05  LEAD PIC X.", "01  REC.", "    05  A PIC X(3) OCCURS 2.", "01  REC.",
-               "    05  B PIC 9(4) COMP.", "77  COUNTER PIC 9.", "01  FILLER.", "    05  C PIC X."}));
+    const Copybook copybook = Copybook::read(fixed(
+        {"    05  LEAD PIC X.", "01  REC.", "    05  A PIC X(3) OCCURS 2.", "01  REC.",
+         "    05  B PIC 9(4) COMP.", "77  COUNTER PIC 9.", "01  FILLER.", "    05  C PIC X."}));
     std::vector<std::string> seen;
     for (const importer::CopybookRecord& r : copybook.records())
         seen.push_back(r.name.toStdString() + "|" + std::to_string(r.level) + "|" +
@@ -278,6 +278,28 @@ TEST(CopybookSummary, SaysWhatWasImportedAndWhatWasLeftOut)
               "COBOL: 4 項目 / 4 バイト、OCCURS DEPENDING ON 1 件は最大回数");
     EXPECT_EQ(layout.warnings.join(QLatin1Char('\n')).toStdString(),
               "3 行目: 「T」の OCCURS DEPENDING ON は最大の 3 回で取り込みました。");
+}
+
+// Long chains of redefinitions, under a record and of 01 records each redefining the one before:
+// all read, and the warning names the first few lines and counts the rest.
+TEST(CopybookSummary, LongRedefinesChainsAreReadAndTheWarningStaysShort)
+{
+    QByteArray items = fixed({"01  R.", "    05  A PIC X(2)."});
+    QByteArray records = fixed({"01  R0 PIC X(2)."});
+    for (int i = 1; i <= 20000; ++i) {
+        items += fixed({"    05  B REDEFINES A PIC X."});
+        records += "       01  R" + QByteArray::number(i) + " REDEFINES R" +
+                   QByteArray::number(i - 1) + " PIC X.\n";
+    }
+    const ImportedLayout layout = importOf(items);
+    EXPECT_EQ(layout.summary.toStdString(), "COBOL: 1 項目 / 2 バイト、REDEFINES 20000 件は除外");
+    EXPECT_EQ(layout.warnings.join(QLatin1Char('\n')).toStdString(),
+              "REDEFINES 20000 件の項目は除外しました（3、4、5、6、7 行目ほか 19995 件）。");
+
+    const Copybook copybook = Copybook::read(records);
+    ASSERT_EQ(copybook.records().size(), 20001u);
+    EXPECT_EQ(copybook.records().back().line, 20001);
+    EXPECT_EQ(rowsText(copybook.layout(QStringLiteral("R20000"))), "|0|R20000|R20000|Text|1");
 }
 
 TEST(CopybookApply, FillsTheGridFromRowOneAndSetsTheRecordSizeAndFileId)
