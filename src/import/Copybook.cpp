@@ -3,6 +3,8 @@
 
 #include "CopybookEntries.h"
 #include "QxError.h"
+#include "RecordGeometry.h"
+#include "SheetBasics.h"
 
 #include <QSet>
 
@@ -27,7 +29,24 @@ QString usageName(const CopybookEntry& e, Usage usage)
 {
     if (!e.usageWord.isEmpty())
         return e.usageWord.toUpper();
-    return usage == Usage::Packed ? QStringLiteral("COMP-3") : QStringLiteral("COMP");
+    switch (usage) { // as the group says
+    case Usage::Packed:
+        return QStringLiteral("COMP-3");
+    case Usage::Binary:
+        return QStringLiteral("COMP");
+    case Usage::Comp1:
+        return QStringLiteral("COMP-1");
+    case Usage::Comp2:
+        return QStringLiteral("COMP-2");
+    case Usage::National:
+        return QStringLiteral("NATIONAL");
+    case Usage::Display1:
+        return QStringLiteral("DISPLAY-1");
+    case Usage::Display:
+    case Usage::Inherit:
+        break;
+    }
+    return QStringLiteral("DISPLAY");
 }
 
 void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool groupSeparate);
@@ -124,6 +143,12 @@ qint64 pictureSize(const CopybookEntry& e, Usage usage, int sign, bool separate)
 void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate)
 {
     e.fields = 1;
+    // A sign of its own is placed in a digit or a byte of a DISPLAY item; other usages hold
+    // theirs in their own way (a group's SIGN passes them over).
+    if (e.sign != 0 && usage != Usage::Display && usage != Usage::National)
+        refuse(e.line, QStringLiteral("USAGE %1 の「%2」に SIGN は書けません（SIGN は USAGE "
+                                      "DISPLAY の項目に書きます）。")
+                           .arg(usageName(e, usage), e.label()));
     if (usage == Usage::Comp1 || usage == Usage::Comp2) {
         if (e.picture)
             refuse(e.line, QStringLiteral("%1 の「%2」に PICTURE は書けません。")
@@ -157,6 +182,12 @@ void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool g
         measureGroup(d, index, usage, sign, separate);
     else
         measureElementary(e, usage, sign, separate);
+}
+
+QString bytesText(qint64 bytes)
+{
+    return bytes >= kHuge ? QStringLiteral("1 兆バイト以上")
+                          : QStringLiteral("%1 バイト").arg(bytes);
 }
 
 QString subscriptText(const std::vector<qint64>& subscripts)
@@ -265,19 +296,33 @@ private:
                                .arg(m_total >= kHuge ? QStringLiteral("1 兆項目以上")
                                                      : QStringLiteral("%1 項目").arg(m_total)));
         if (e.size > grid::IntegerCellMax)
-            refuse(e.line, QStringLiteral("「%1」のサイズ %2 バイトは %3 を超えています。")
-                               .arg(e.label())
-                               .arg(e.size)
+            refuse(e.line, QStringLiteral("「%1」のサイズ %2は %3 を超えています。")
+                               .arg(e.label(), bytesText(e.size))
                                .arg(grid::IntegerCellMax));
-        const QString id = e.label() + subscriptText(m_subscripts);
-        m_layout.rows.push_back({group, QStringLiteral("0"),
-                                 e.comment.isEmpty() ? e.label() : e.comment, id, e.type,
-                                 QString::number(e.size)});
+        FieldRow row{group,
+                     QStringLiteral("0"),
+                     e.comment.isEmpty() ? e.label() : e.comment,
+                     e.label() + subscriptText(m_subscripts),
+                     e.type,
+                     QString::number(e.size)};
+        m_offset += e.size;
+        if (m_offset > geo::MaxRecordLength)
+            refuse(e.line,
+                   QStringLiteral("「%1」でレコード長が %2 バイトを超えます（このレコードは "
+                                  "%3）。")
+                       .arg(row[size_t(doc::ColId - 1)])
+                       .arg(geo::MaxRecordLength)
+                       .arg(bytesText(d.entries[size_t(m_record)].size)));
+        for (int c : {doc::ColGroup, doc::ColName, doc::ColId})
+            if (row[size_t(c - 1)].size() > fx::MaxCellText)
+                refuse(e.line, tooLongText(doc::fieldHeads()[c - 1], row[size_t(c - 1)].size()));
+        m_layout.rows.push_back(std::move(row));
     }
 
     const CopybookData& d;
     int m_record;
     qint64 m_total = 0;
+    qint64 m_offset = 0; // the bytes of the fields so far
     std::vector<qint64> m_subscripts;
     ImportedLayout m_layout;
     static constexpr int kNamedLines = 5;

@@ -3,6 +3,7 @@
 #include "CopybookEntries.h"
 
 #include "QxError.h"
+#include "SheetBasics.h"
 
 #include <QSet>
 #include <QStringList>
@@ -12,6 +13,14 @@ namespace importer {
 void refuse(int line, const QString& what)
 {
     throw qx::Error(QStringLiteral("%1 行目: %2").arg(line).arg(what));
+}
+
+QString tooLongText(const QString& what, qsizetype length)
+{
+    return QStringLiteral("%1が %2 文字を超えています（%3 文字）。")
+        .arg(what)
+        .arg(fx::MaxCellText)
+        .arg(length);
 }
 
 namespace {
@@ -166,6 +175,8 @@ Picture readPicture(const QString& written, int line)
             count = 0;
             for (QChar d : digits)
                 count = std::min(kHuge, count * 10 + (d.unicode() - '0'));
+            if (count >= kHuge)
+                bad(QStringLiteral("繰り返しの回数 %1 が大きすぎます").arg(digits));
             if (count == 0)
                 bad(QStringLiteral("繰り返しの回数が 0 です"));
             i = close + 1;
@@ -379,6 +390,10 @@ private:
                    QStringLiteral("項目「%1」の終わりのピリオドがありません。").arg(e.label()));
         for (size_t i = start; i <= pos && e.comment.isEmpty(); ++i)
             e.comment = t[i].comment;
+        if (e.name.size() > fx::MaxCellText)
+            refuse(e.line, tooLongText(QStringLiteral("データ名"), e.name.size()));
+        if (e.comment.size() > fx::MaxCellText)
+            refuse(e.line, tooLongText(QStringLiteral("コメント"), e.comment.size()));
         ++pos;
         place(std::move(e));
     }

@@ -85,4 +85,7 @@ CopybookData readEntries(const std::vector<CopybookToken>& tokens);
 // Throws qx::Error with "line N: what".
 [[noreturn]] void refuse(int line, const QString& what);
 
+// "What が 32767 文字を超えています（N 文字）。": more than a cell of the sheet holds.
+QString tooLongText(const QString& what, qsizetype length);
+
 } // namespace importer

@@ -90,13 +90,10 @@ public:
 
     std::vector<CopybookToken> run(const QString& text)
     {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QStringView line = lines[i];
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            readLine(line, int(i) + 1);
-        }
+        forEachLine(QStringView(text), [this](QStringView line, int number) {
+            readLine(line, number);
+            return true;
+        });
         if (m_inLiteral)
             throw unclosedLiteral();
         return std::move(m_tokens);

@@ -202,6 +202,44 @@ TEST(CopybookSource, ContinuationDebugAndCommentLinesAndFreeForm)
     EXPECT_EQ(rowsText(free), "|0|名前|A|Text|2\n|0|B|B|Text|1");
 }
 
+TEST(CopybookSource, LinesEndInCrLfLfOrALoneCr)
+{
+    const QByteArray lf =
+        fixed({"01  R.", "* comment", "    05  A PIC X(2). *> 名前", "    05  B PIC 9."});
+    const std::string expected = "|0|名前|A|Text|2\n|0|B|B|Integer|1";
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().toStdString());
+        QByteArray source = lf;
+        source.replace("\n", end);
+        EXPECT_EQ(rowsText(importOf(source)), expected);
+        // Lines are numbered alike in messages.
+        EXPECT_EQ(refusalOf(source + "       05  C PIC Q." + end),
+                  "5 行目: PICTURE「Q」は読めません（「Q」は PICTURE の文字ではありません）。");
+    }
+}
+
+// A file of UTF-8 and CP932 lines, as two editors saved it: the encoding of most of its lines
+// beyond ASCII is the file's (on a tie the first's), and the first line of the other is named.
+TEST(CopybookSource, MixedEncodingsAreRefusedNamingTheFirstLineOfTheOtherKind)
+{
+    const auto line = [](const char* utf8, bool cp932) {
+        QStringEncoder toCp932("windows-31j");
+        const QByteArray text = "       " + QByteArray(utf8) + '\n';
+        return cp932 ? QByteArray(toCp932.encode(QString::fromUtf8(text))) : text;
+    };
+    const QByteArray head = line("01  R.", false);
+    const QByteArray utf8A = line("    05  A PIC X. *> 受注番号", false);
+    const QByteArray cp932B = line("    05  B PIC X. *> 顧客", true);
+    const QByteArray cp932C = line("    05  C PIC X. *> 金額", true);
+    EXPECT_EQ(refusalOf(head + utf8A + cp932B),
+              "3 行目: この行は Shift_JIS (CP932) で、ほかの行の UTF-8 "
+              "と文字コードが違います。一つの文字コードで保存してください。");
+    EXPECT_EQ(refusalOf(head + cp932B + utf8A + cp932C),
+              "3 行目: この行は UTF-8 で、ほかの行の Shift_JIS (CP932) "
+              "と文字コードが違います。一つの文字コードで保存してください。");
+    EXPECT_EQ(rowsText(importOf(head + cp932B + cp932C)), "|0|顧客|B|Text|1\n|0|金額|C|Text|1");
+}
+
 TEST(CopybookRecords, SegmentWithoutRecordAndTheRecordChosen)
 {
     const ImportedLayout segment =
@@ -424,6 +462,28 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"continuation_without_quote",
                     fixed({"01  R.", "    05  A PIC X(9) VALUE \"OPEN", "-       CLOSE\"."}),
                     "3 行目: 続きの行は、前の行の定数を続ける引用符で始めてください。"},
+        RefusalCase{"picture_count_too_large",
+                    fixed({"01  R.", "    05  A PIC X(99999999999999999999)."}),
+                    "2 行目: PICTURE「X(99999999999999999999)」は読めません（繰り返しの回数 "
+                    "99999999999999999999 が大きすぎます）。"},
+        RefusalCase{"size_far_too_large",
+                    fixed({"01  R.", "    05  A PIC X(999999999999)X(999999999999)."}),
+                    "2 行目: 「A」のサイズ 1 兆バイト以上は 99999 を超えています。"},
+        RefusalCase{"record_over_32767",
+                    fixed({"01  R.", "    05  A PIC X(20000).", "    05  B PIC X(20000)."}),
+                    "3 行目: 「B」でレコード長が 32767 バイトを超えます（このレコードは 40000 "
+                    "バイト）。"},
+        RefusalCase{"record_over_32767_in_a_table",
+                    fixed({"01  R.", "    05  T OCCURS 3.", "        10  A PIC X(9999).",
+                           "        10  B PIC X(2000)."}),
+                    "3 行目: 「A(3)」でレコード長が 32767 バイトを超えます（このレコードは 35997 "
+                    "バイト）。"},
+        RefusalCase{"comment_longer_than_a_cell",
+                    ">>SOURCE FREE\n01 R.\n05 A PIC X. *> " + QByteArray(40000, 'x') + "\n",
+                    "3 行目: コメントが 32767 文字を超えています（40000 文字）。"},
+        RefusalCase{"name_longer_than_a_cell",
+                    ">>SOURCE FREE\n01 R.\n05 A" + QByteArray(32767, 'x') + " PIC X.\n",
+                    "3 行目: データ名が 32767 文字を超えています（32768 文字）。"},
         RefusalCase{"conditional_directive", fixed({">>IF X DEFINED", "01  R PIC X."}),
                     "1 行目: 指示「>>IF X DEFINED」は読めません。"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
