@@ -346,7 +346,7 @@ Copybook Copybook::read(const QByteArray& bytes)
 
 Copybook Copybook::read(const SourceText& source)
 {
-    const std::vector<CopybookToken> tokens = tokenizeCopybook(source);
+    CopybookTokens tokens(source);
     auto data = std::make_unique<CopybookData>(readEntries(tokens));
     if (data->records.empty())
         throw qx::Error(QStringLiteral(

@@ -230,11 +230,12 @@ Picture readPicture(const QString& written, int line)
 // Reads the tokens into entries and records.
 class EntryReader {
 public:
-    explicit EntryReader(const std::vector<Token>& tokens) : t(tokens) {}
+    explicit EntryReader(CopybookTokens& tokens) : t(tokens) {}
 
     CopybookData run()
     {
-        while (pos < t.size() && !m_stopped) {
+        while (t.has(pos) && !m_stopped) {
+            t.release(pos); // the entries before are read
             if (levelOf(t[pos]) != 0)
                 readEntry();
             else
@@ -244,12 +245,9 @@ public:
     }
 
 private:
-    const Token* at(size_t i) const { return i < t.size() ? &t[i] : nullptr; }
-    QString word(size_t i) const { return i < t.size() ? upper(t[i]) : QString(); }
-    int lineAt(size_t i) const
-    {
-        return i < t.size() ? t[i].line : (t.empty() ? 1 : t.back().line);
-    }
+    const Token* at(size_t i) const { return t.has(i) ? &t[i] : nullptr; }
+    QString word(size_t i) const { return t.has(i) ? upper(t[i]) : QString(); }
+    int lineAt(size_t i) const { return t.has(i) ? t[i].line : t.lastLine(); }
 
     [[noreturn]] void notUnderstood(size_t i, const QString& hint = {}) const
     {
@@ -273,7 +271,7 @@ private:
 
     void skipPeriod()
     {
-        if (pos < t.size() && t[pos].kind == Token::Period)
+        if (t.has(pos) && t[pos].kind == Token::Period)
             ++pos;
     }
 
@@ -287,7 +285,7 @@ private:
             notUnderstood(pos);
         if (w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) {
             const int line = t[pos].line;
-            for (size_t i = pos + 1; i < t.size(); ++i) {
+            for (size_t i = pos + 1; t.has(i); ++i) {
                 if (word(i) == QLatin1String("INCLUDE") && i == pos + 2)
                     refuse(
                         t[i].line,
@@ -323,7 +321,7 @@ private:
                 return;
             }
             if (isOneOf(w, {"IDENTIFICATION", "ID", "ENVIRONMENT"})) {
-                for (pos += 2; pos < t.size(); ++pos) {
+                for (pos += 2; t.has(pos); ++pos) {
                     refuseCopy(pos);
                     if (isOneOf(word(pos), {"DATA", "PROCEDURE"}) &&
                         word(pos + 1) == QLatin1String("DIVISION"))
@@ -345,7 +343,7 @@ private:
             }
         }
         if (isOneOf(w, {"FD", "SD", "RD", "CD"})) {
-            for (++pos; pos < t.size() && t[pos].kind != Token::Period; ++pos)
+            for (++pos; t.has(pos) && t[pos].kind != Token::Period; ++pos)
                 refuseCopy(pos);
             skipPeriod();
             m_open.clear();
@@ -365,11 +363,11 @@ private:
         ++pos;
         if (e.level == 66 || e.level == 88) {
             // Condition names and RENAMES describe no bytes of their own.
-            while (pos < t.size() && t[pos].kind != Token::Period) {
+            while (t.has(pos) && t[pos].kind != Token::Period) {
                 refuseCopy(pos);
                 ++pos;
             }
-            if (pos == t.size())
+            if (!t.has(pos))
                 refuse(e.line, QStringLiteral("レベル %1 の項目の終わりのピリオドがありません。")
                                    .arg(e.level));
             ++pos;
@@ -383,9 +381,9 @@ private:
             }
             ++pos;
         }
-        while (pos < t.size() && t[pos].kind != Token::Period)
+        while (t.has(pos) && t[pos].kind != Token::Period)
             readClause(e);
-        if (pos == t.size())
+        if (!t.has(pos))
             refuse(e.line,
                    QStringLiteral("項目「%1」の終わりのピリオドがありません。").arg(e.label()));
         for (size_t i = start; i <= pos && e.comment.isEmpty(); ++i)
@@ -413,7 +411,7 @@ private:
     // A data name, perhaps qualified (A OF B).
     void readName()
     {
-        if (t.size() <= pos || t[pos].kind != Token::Word || !isDataName(t[pos].text) ||
+        if (!t.has(pos) || t[pos].kind != Token::Word || !isDataName(t[pos].text) ||
             isClauseWord(word(pos)))
             notUnderstood(pos, QStringLiteral("（データ名がありません）"));
         ++pos;
@@ -455,7 +453,7 @@ private:
             // Read past: literals (which may hold periods), figurative constants, THRU.
             ++pos;
             skipNoise({"IS", "ARE"});
-            while (pos < t.size() && t[pos].kind != Token::Period && !isClauseWord(word(pos))) {
+            while (t.has(pos) && t[pos].kind != Token::Period && !isClauseWord(word(pos))) {
                 refuseCopy(pos);
                 ++pos;
             }
@@ -486,7 +484,7 @@ private:
         once(e.picture.has_value(), "PICTURE");
         ++pos;
         skipNoise({"IS"});
-        if (pos == t.size() || t[pos].kind != Token::Word)
+        if (!t.has(pos) || t[pos].kind != Token::Word)
             notUnderstood(pos, QStringLiteral("（PICTURE の文字列がありません）"));
         e.pictureText = t[pos].text;
         e.picture = readPicture(t[pos].text, t[pos].line);
@@ -568,7 +566,7 @@ private:
                               : std::initializer_list<const char*>{"KEY"});
             skipNoise({"IS"});
             readName();
-            while (pos < t.size() && t[pos].kind == Token::Word && isDataName(t[pos].text) &&
+            while (t.has(pos) && t[pos].kind == Token::Word && isDataName(t[pos].text) &&
                    !isClauseWord(word(pos)) &&
                    !isOneOf(word(pos), {"ASCENDING", "DESCENDING", "INDEXED"}))
                 readName();
@@ -644,7 +642,7 @@ private:
         int redefined = -1;
     };
 
-    const std::vector<Token>& t;
+    CopybookTokens& t;
     size_t pos = 0;
     bool m_stopped = false;
     std::vector<OpenEntry> m_open; // the record and its open groups, outermost first
@@ -654,7 +652,7 @@ private:
 
 } // namespace
 
-CopybookData readEntries(const std::vector<CopybookToken>& tokens)
+CopybookData readEntries(CopybookTokens& tokens)
 {
     return EntryReader(tokens).run();
 }

@@ -78,9 +78,9 @@ struct CopybookData {
     std::vector<int> records; // the entry of each record, in source order
 };
 
-// Reads the tokens into entries and records. Throws qx::Error naming the line when an entry
-// cannot be read.
-CopybookData readEntries(const std::vector<CopybookToken>& tokens);
+// Reads the tokens into entries and records, up to the end of the source or the PROCEDURE
+// DIVISION. Throws qx::Error naming the line when an entry cannot be read.
+CopybookData readEntries(CopybookTokens& tokens);
 
 // Throws qx::Error with "line N: what".
 [[noreturn]] void refuse(int line, const QString& what);

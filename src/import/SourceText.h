@@ -39,9 +39,6 @@ inline bool isControlCharacter(char16_t u)
 // "N 行目: 制御文字 (0xNN) があります。テキストファイルではありません。"
 QString controlCharacterText(int line, char16_t u);
 
-// Calls f(line, number) for each line of the text, numbered from 1, without its line end: lines
-// end at CR LF, LF or a lone CR, as files from every kind of system do. f returns false to stop.
-// Neither byte is ever part of a longer character in UTF-8 or CP932, so bytes split as text does.
 inline char16_t codeOf(char c)
 {
     return char16_t(static_cast<unsigned char>(c));
@@ -50,21 +47,50 @@ inline char16_t codeOf(QChar c)
 {
     return c.unicode();
 }
-template <typename View, typename F> void forEachLine(View text, F f)
-{
-    const auto code = [&](qsizetype i) { return codeOf(text[i]); };
-    qsizetype start = 0;
-    int number = 1;
-    const qsizetype n = text.size();
-    for (;;) {
-        qsizetype end = start;
+
+// The lines of a text one after another, numbered from 1, without their line ends: lines end at
+// CR LF, LF or a lone CR, as files from every kind of system do. Neither byte is ever part of a
+// longer character in UTF-8 or CP932, so bytes split as their text does.
+template <typename View> class LineCursor {
+public:
+    explicit LineCursor(View text) : m_text(text) {}
+
+    // The next line and its number; false after the last (a text ending in a line end has an
+    // empty line after it).
+    bool next(View& line, int& number)
+    {
+        const qsizetype n = m_text.size();
+        if (m_start > n)
+            return false;
+        qsizetype end = m_start;
         while (end < n && code(end) != u'\n' && code(end) != u'\r')
             ++end;
-        if (!f(text.sliced(start, end - start), number) || end == n)
-            return;
-        start = end + (code(end) == u'\r' && end + 1 < n && code(end + 1) == u'\n' ? 2 : 1);
-        ++number;
+        line = m_text.sliced(m_start, end - m_start);
+        number = ++m_number;
+        m_start = end == n
+                      ? n + 1
+                      : end + (code(end) == u'\r' && end + 1 < n && code(end + 1) == u'\n' ? 2 : 1);
+        return true;
     }
+
+private:
+    char16_t code(qsizetype i) const { return codeOf(m_text[i]); }
+
+    View m_text;
+    qsizetype m_start = 0;
+    int m_number = 0;
+};
+
+// Calls f(line, number) for each line of the text, as LineCursor gives them; f returns false to
+// stop.
+template <typename View, typename F> void forEachLine(View text, F f)
+{
+    LineCursor<View> cursor(text);
+    View line;
+    int number = 0;
+    while (cursor.next(line, number))
+        if (!f(line, number))
+            return;
 }
 
 // The number of bytes a character takes in the source's encoding: the columns of fixed-form
