@@ -140,37 +140,6 @@ qint64 pictureSize(const CopybookEntry& e, Usage usage, int sign, bool separate)
     }
 }
 
-void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate)
-{
-    e.fields = 1;
-    // A sign of its own is placed in a digit or a byte of a DISPLAY item; other usages hold
-    // theirs in their own way (a group's SIGN passes them over).
-    if (e.sign != 0 && usage != Usage::Display && usage != Usage::National)
-        refuse(e.line, QStringLiteral("USAGE %1 の「%2」に SIGN は書けません（SIGN は USAGE "
-                                      "DISPLAY の項目に書きます）。")
-                           .arg(usageName(e, usage), e.label()));
-    if (usage == Usage::Comp1 || usage == Usage::Comp2) {
-        if (e.picture)
-            refuse(e.line, QStringLiteral("%1 の「%2」に PICTURE は書けません。")
-                               .arg(usage == Usage::Comp1 ? QStringLiteral("COMP-1")
-                                                          : QStringLiteral("COMP-2"),
-                                    e.label()));
-        e.size = usage == Usage::Comp1 ? 4 : 8;
-        e.type = usage == Usage::Comp1 ? QStringLiteral("Single") : QStringLiteral("Double");
-        return;
-    }
-    if (!e.picture)
-        refuse(e.line, QStringLiteral("「%1」に PICTURE がありません。").arg(e.label()));
-    const Picture& p = *e.picture;
-    // A SIGN clause of the item itself needs a sign to place; one written on a group applies to
-    // the signed items under it only.
-    if (e.sign != 0 && !p.sign)
-        refuse(e.line, QStringLiteral("SIGN の「%1」の PICTURE「%2」に S がありません。")
-                           .arg(e.label(), e.pictureText));
-    e.size = pictureSize(e, usage, sign, separate);
-    e.type = typeName(p.cls == Picture::Numeric, p.digits, p.decimals);
-}
-
 // Works out sizes, field counts and types, from the leaves up.
 void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool groupSeparate)
 {
@@ -334,6 +303,37 @@ private:
 
 } // namespace
 
+void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate)
+{
+    e.fields = 1;
+    // A sign of its own is placed in a digit or a byte of a DISPLAY item; other usages hold
+    // theirs in their own way (a group's SIGN passes them over).
+    if (e.sign != 0 && usage != Usage::Display && usage != Usage::National)
+        refuse(e.line, QStringLiteral("USAGE %1 の「%2」に SIGN は書けません（SIGN は USAGE "
+                                      "DISPLAY の項目に書きます）。")
+                           .arg(usageName(e, usage), e.label()));
+    if (usage == Usage::Comp1 || usage == Usage::Comp2) {
+        if (e.picture)
+            refuse(e.line, QStringLiteral("%1 の「%2」に PICTURE は書けません。")
+                               .arg(usage == Usage::Comp1 ? QStringLiteral("COMP-1")
+                                                          : QStringLiteral("COMP-2"),
+                                    e.label()));
+        e.size = usage == Usage::Comp1 ? 4 : 8;
+        e.type = usage == Usage::Comp1 ? QStringLiteral("Single") : QStringLiteral("Double");
+        return;
+    }
+    if (!e.picture)
+        refuse(e.line, QStringLiteral("「%1」に PICTURE がありません。").arg(e.label()));
+    const Picture& p = *e.picture;
+    // A SIGN clause of the item itself needs a sign to place; one written on a group applies to
+    // the signed items under it only.
+    if (e.sign != 0 && !p.sign)
+        refuse(e.line, QStringLiteral("SIGN の「%1」の PICTURE「%2」に S がありません。")
+                           .arg(e.label(), e.pictureText));
+    e.size = pictureSize(e, usage, sign, separate);
+    e.type = typeName(p.cls == Picture::Numeric, p.digits, p.decimals);
+}
+
 Copybook::Copybook(std::unique_ptr<CopybookData> data) : m_data(std::move(data)) {}
 Copybook::Copybook(Copybook&&) noexcept = default;
 Copybook& Copybook::operator=(Copybook&&) noexcept = default;
@@ -351,8 +351,14 @@ Copybook Copybook::read(const SourceText& source)
     if (data->records.empty())
         throw qx::Error(QStringLiteral(
             "取り込める項目がありません（レベル番号 01〜49 か 77 の項目がありません）。"));
-    for (int r : data->records)
+    for (int r : data->records) {
         measure(*data, r, Usage::Display, 0, false);
+        if (const auto dropped = data->dropped.constFind(r); dropped != data->dropped.cend()) {
+            CopybookEntry& record = data->entries[size_t(r)];
+            record.size = addCapped(record.size, dropped->size);
+            record.fields = addCapped(record.fields, dropped->fields);
+        }
+    }
     return Copybook(std::move(data));
 }
 

@@ -2,10 +2,11 @@
 // structure of records and groups they form.
 #include "CopybookEntries.h"
 
+#include "CopybookPlacement.h"
+
 #include "QxError.h"
 #include "SheetBasics.h"
 
-#include <QSet>
 #include <QStringList>
 
 namespace importer {
@@ -241,6 +242,7 @@ public:
             else
                 readOther();
         }
+        m_placer.closeAll();
         return std::move(d);
     }
 
@@ -334,7 +336,7 @@ private:
             if (isOneOf(w, {"FILE", "WORKING-STORAGE", "LOCAL-STORAGE", "LINKAGE"})) {
                 pos += 2;
                 skipPeriod();
-                m_open.clear();
+                m_placer.closeAll();
                 return;
             }
             if (isOneOf(w, {"SCREEN", "REPORT", "COMMUNICATION"})) {
@@ -346,7 +348,7 @@ private:
             for (++pos; t.has(pos) && t[pos].kind != Token::Period; ++pos)
                 refuseCopy(pos);
             skipPeriod();
-            m_open.clear();
+            m_placer.closeAll();
             return;
         }
         notUnderstood(pos, QStringLiteral("（データ記述の項目はレベル番号で始まります）"));
@@ -393,7 +395,7 @@ private:
         if (e.comment.size() > fx::MaxCellText)
             refuse(e.line, tooLongText(QStringLiteral("コメント"), e.comment.size()));
         ++pos;
-        place(std::move(e));
+        m_placer.place(std::move(e));
     }
 
     void once(bool alreadySet, const char* clause) const
@@ -573,81 +575,11 @@ private:
         }
     }
 
-    // Puts the entry into the structure: 01 and 77 begin a record; 02 to 49 go under the nearest
-    // open entry with a lower level number; entries before any 01 form a record of their own.
-    void place(CopybookEntry e)
-    {
-        const int index = int(d.entries.size());
-        if (e.level == 1 || e.level == 77) {
-            if (e.occurs)
-                refuse(e.line,
-                       QStringLiteral("レベル %1 の項目に OCCURS は書けません。").arg(e.level));
-            if (!e.redefines.isEmpty() && !m_recordNames.contains(e.redefines.toUpper()))
-                refuse(e.line, QStringLiteral("REDEFINES の「%1」がありません。").arg(e.redefines));
-            if (!e.name.isEmpty())
-                m_recordNames.insert(e.name.toUpper());
-            d.entries.push_back(std::move(e));
-            d.records.push_back(index);
-            m_open = {{index}};
-            return;
-        }
-        if (m_open.empty()) {
-            CopybookEntry segment;
-            segment.line = e.line;
-            d.entries.push_back(std::move(segment));
-            d.records.push_back(index);
-            m_open = {{index}};
-            placeChild(std::move(e), index + 1);
-            return;
-        }
-        placeChild(std::move(e), index);
-    }
-
-    void placeChild(CopybookEntry e, int index)
-    {
-        const CopybookEntry& root = d.entries[size_t(m_open.front().index)];
-        if (root.level == 77)
-            refuse(e.line, QStringLiteral("レベル 77 の項目の下に項目は置けません。"));
-        while (m_open.size() > 1 && d.entries[size_t(m_open.back().index)].level >= e.level)
-            m_open.pop_back();
-        OpenEntry& open = m_open.back();
-        CopybookEntry& parent = d.entries[size_t(open.index)];
-        if (parent.picture)
-            refuse(
-                e.line,
-                QStringLiteral("PICTURE のある「%1」の下に項目は置けません。").arg(parent.label()));
-        const int last = parent.children.empty() ? -1 : parent.children.back();
-        const bool sameRun =
-            !e.redefines.isEmpty() && last >= 0 &&
-            d.entries[size_t(last)].redefines.compare(e.redefines, Qt::CaseInsensitive) == 0;
-        if (!e.redefines.isEmpty()) {
-            // The item redefined comes right before, or after other redefinitions of itself.
-            const int target = sameRun ? open.redefined : last;
-            if (target < 0 ||
-                d.entries[size_t(target)].name.compare(e.redefines, Qt::CaseInsensitive) != 0)
-                refuse(e.line,
-                       QStringLiteral("REDEFINES の「%1」は直前の同じレベルの項目ではありません。")
-                           .arg(e.redefines));
-            open.redefined = target;
-        }
-        parent.children.push_back(index);
-        d.entries.push_back(std::move(e));
-        m_open.push_back({index});
-    }
-
-    // An entry that may still get children, and the item its latest run of REDEFINES children
-    // redefines: so a long chain of redefinitions is checked in constant time per entry.
-    struct OpenEntry {
-        int index = 0;
-        int redefined = -1;
-    };
-
     CopybookTokens& t;
     size_t pos = 0;
     bool m_stopped = false;
-    std::vector<OpenEntry> m_open; // the record and its open groups, outermost first
-    QSet<QString> m_recordNames;   // of the records so far, in upper case
     CopybookData d;
+    EntryPlacer m_placer{d};
 };
 
 } // namespace

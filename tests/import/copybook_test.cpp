@@ -488,6 +488,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 行目: 指示「>>IF X DEFINED」は読めません。"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
+// A record over 500 fields keeps no entries after its 501st field, yet its fields and bytes are
+// those of all its entries, later records are read, and its refusal is the same.
+TEST(CopybookRecords, AfterItsFiveHundredFirstFieldARecordIsCountedNotKept)
+{
+    std::vector<std::string> lines{"01  BIG.", "    05  G OCCURS 3."};
+    for (int i = 1; i <= 200; ++i)
+        lines.push_back("        10  A" + std::to_string(i) + " PIC X(2).");
+    for (const char* line :
+         {"    05  P COMP-3.", "        10  P1 PIC S9(5).", "        10  P2 REDEFINES P1 PIC 9(5).",
+          "    05  S PIC S9(3) SIGN LEADING SEPARATE.", "01  SMALL.", "    05  X PIC X(7)."})
+        lines.push_back(line);
+    QByteArray source;
+    for (const std::string& l : lines)
+        source += "       " + QByteArray::fromStdString(l) + '\n';
+
+    const Copybook copybook = Copybook::read(source);
+    const std::vector<importer::CopybookRecord> records = copybook.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, 602);
+    EXPECT_EQ(records[0].bytes, 1207);
+    EXPECT_EQ(records[1].fields, 1);
+    EXPECT_EQ(rowsText(copybook.layout(QStringLiteral("SMALL"))), "|0|X|X|Text|7");
+    EXPECT_EQ(refusalOf(source),
+              "103 行目: 「A101」で項目が 500 を超えます（このレコードは 602 項目）。");
+
+    // What is counted is checked as what is kept.
+    source.insert(source.indexOf("           05  S "), "           05  Z.\n");
+    EXPECT_EQ(refusalOf(source), "206 行目: 「Z」に PICTURE がありません。");
+}
+
 TEST(CopybookRecords, RecordNotFoundNamesTheRecordsThereAre)
 {
     const QByteArray source = fixed({"01  A-REC PIC X.", "01  B-REC PIC X."});
