@@ -132,9 +132,14 @@ HeadRow headRowOf(const CsvRecord& first)
                 text = text.trimmed();
         }
     }
+    // The heads, or the names a list made elsewhere gives these columns.
+    static const QStringList names{QStringLiteral("group"), QStringLiteral("key"),
+                                   QStringLiteral("name"),  QStringLiteral("id"),
+                                   QStringLiteral("type"),  QStringLiteral("size"),
+                                   QStringLiteral("format")};
     const auto isHead = [&](const QString& text) {
-        return heads.contains(text, Qt::CaseInsensitive) ||
-               text.compare(kFormatHead, Qt::CaseInsensitive) == 0;
+        return heads.contains(text, Qt::CaseInsensitive) || text == kFormatHead ||
+               names.contains(text, Qt::CaseInsensitive);
     };
     const bool headLike = (!found.isEmpty() && found.front() == heads.front()) ||
                           std::count_if(found.cbegin(), found.cend(), isHead) >= 2;
