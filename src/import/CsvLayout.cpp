@@ -237,16 +237,18 @@ private:
                 continue;
             }
             const QString text = unguard(cell.text);
-            const QString place =
-                QStringLiteral("%1（%2）: ").arg(cellPlace(cell.line, column), heads[column - 1]);
+            const auto place = [&] {
+                return QStringLiteral("%1（%2）: ")
+                    .arg(cellPlace(cell.line, column), heads[column - 1]);
+            };
             if (text.size() > fx::MaxCellText) {
-                problem(place + QStringLiteral("%1 文字あり、セルに入る %2 文字を超えています。")
-                                    .arg(text.size())
-                                    .arg(fx::MaxCellText));
+                problem(place() + QStringLiteral("%1 文字あり、セルに入る %2 文字を超えています。")
+                                      .arg(text.size())
+                                      .arg(fx::MaxCellText));
                 continue;
             }
             if (!m_grid.acceptsText(column, text)) {
-                problem(place + refusal(m_grid, column, text));
+                problem(place() + refusal(m_grid, column, text));
                 continue;
             }
             row[c] = text;
