@@ -141,6 +141,11 @@ SourceText decodeSource(const QByteArray& bytes, ControlCharacters controls)
         result.encoding = SourceEncoding::Cp932;
         result.text = std::move(*cp932);
     } else {
+        // Each line in one or the other: a mixture.
+        if (firstBadLine(body, [](QByteArrayView line) {
+                return decodeUtf8(line) || decodeCp932(line);
+            }) == 0)
+            refuseMixedEncodings(body);
         // The encoding that reads further is the likelier one; its first bad line is named.
         const int line = std::max(firstBadLine(body, decodeUtf8), firstBadLine(body, decodeCp932));
         throw qx::Error(

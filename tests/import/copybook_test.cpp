@@ -238,6 +238,11 @@ TEST(CopybookSource, MixedEncodingsAreRefusedNamingTheFirstLineOfTheOtherKind)
               "3 行目: この行は UTF-8 で、ほかの行の Shift_JIS (CP932) "
               "と文字コードが違います。一つの文字コードで保存してください。");
     EXPECT_EQ(rowsText(importOf(head + cp932B + cp932C)), "|0|顧客|B|Text|1\n|0|金額|C|Text|1");
+    // UTF-8 lines that are no CP932 (an ideographic space ends in a byte CP932 does not have).
+    const QByteArray utf8Space = line("    05  D PIC X. *> 備考\u3000欄", false);
+    EXPECT_EQ(refusalOf(head + cp932B + utf8Space + utf8A),
+              "2 行目: この行は Shift_JIS (CP932) で、ほかの行の UTF-8 "
+              "と文字コードが違います。一つの文字コードで保存してください。");
 }
 
 TEST(CopybookRecords, SegmentWithoutRecordAndTheRecordChosen)
