@@ -1,12 +1,13 @@
 // Importing a 500-field copybook and a 500-row CSV into a layout, and exporting the CSV: read,
 // checked and put into the field grid, as the menu and `qxlayout import` do (the aim is under
-// 5 ms each).
+// 5 ms each); reading copybooks with long REDEFINES chains, and refusing the largest inputs.
 //   bench_import                      runs the benchmarks
-//   bench_import --write-inputs DIR   writes DIR/largest.cpy and DIR/largest.csv, to time the
-//                                     command-line tool on them
+//   bench_import --write-inputs DIR   writes DIR/largest.cpy, DIR/largest.csv and the long and
+//                                     refused inputs below, to time the command-line tool on them
 #include "Copybook.h"
 #include "CsvLayout.h"
 #include "ImportedLayout.h"
+#include "QxError.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -132,15 +134,81 @@ void BM_ExportCsv500(benchmark::State& state)
         benchmark::DoNotOptimize(importer::writeCsvLayout(document.fieldGrid()).size());
 }
 
+// A record whose item is redefined 40,000 times, and 40,000 01 records each redefining the one
+// before: both once took time that grew with the square of the chain's length.
+QByteArray redefinesChain(bool records)
+{
+    QByteArray out =
+        records ? "       01  R0 PIC X.\n" : "       01  R.\n           05  A PIC X.\n";
+    for (int i = 1; i <= 40000; ++i)
+        out += records ? "       01  R" + QByteArray::number(i) + " REDEFINES R" +
+                             QByteArray::number(i - 1) + " PIC X.\n"
+                       : QByteArray("           05  B REDEFINES A PIC X.\n");
+    return out;
+}
+
+void BM_ImportRedefinesChain(benchmark::State& state)
+{
+    const QByteArray bytes = redefinesChain(state.range(0) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(importer::Copybook::read(bytes).layout().rows.size());
+    state.counters["bytes"] = double(bytes.size());
+}
+
+// Inputs near the 16 MB limit that are refused: a record of 1.29 M one-line items, and 15 M
+// blank CSV lines before a row. Both were once read whole (1.2 GB) before the 500-row refusal;
+// `/usr/bin/time -v qxlayout import` on the files --write-inputs writes gives the peak memory.
+QByteArray hugeRecord()
+{
+    QByteArray out = ">>SOURCE FREE\n01 R.\n";
+    for (int i = 0; i < 1290000; ++i)
+        out += "5 A PIC X.\n";
+    return out;
+}
+
+QByteArray blankCsvLines()
+{
+    return QByteArray(15000000, '\n') + "a,,,,,1\n";
+}
+
+void BM_RefuseHugeRecord(benchmark::State& state)
+{
+    const QByteArray bytes = hugeRecord();
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(importer::Copybook::read(bytes).layout().rows.size());
+            state.SkipWithError("imported");
+        } catch (const qx::Error&) {
+        }
+    }
+}
+
+void BM_RefuseBlankCsvLines(benchmark::State& state)
+{
+    const QByteArray bytes = blankCsvLines();
+    const auto grid = doc::makeFieldGrid();
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(importer::readCsvLayout(bytes, *grid).rows.size());
+            state.SkipWithError("imported");
+        } catch (const qx::Error&) {
+        }
+    }
+}
+
 int writeInputs(const char* folder)
 {
     const QDir dir(QString::fromLocal8Bit(folder));
-    QFile copybook(dir.filePath(QStringLiteral("largest.cpy")));
-    QFile csv(dir.filePath(QStringLiteral("largest.csv")));
-    if (!copybook.open(QIODevice::WriteOnly) || copybook.write(largestCopybook()) < 0 ||
-        !csv.open(QIODevice::WriteOnly) || csv.write(largestCsv()) < 0) {
-        std::fprintf(stderr, "cannot write into %s\n", folder);
-        return 1;
+    const std::pair<const char*, QByteArray> files[] = {
+        {"largest.cpy", largestCopybook()},       {"largest.csv", largestCsv()},
+        {"redefines.cpy", redefinesChain(false)}, {"redefines-01.cpy", redefinesChain(true)},
+        {"huge-record.cpy", hugeRecord()},        {"blank-lines.csv", blankCsvLines()}};
+    for (const auto& [name, bytes] : files) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write into %s\n", folder);
+            return 1;
+        }
     }
     return 0;
 }
@@ -151,6 +219,13 @@ BENCHMARK(BM_ImportCopybook500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCopybook500Cp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCsv500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseHugeRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RefuseBlankCsvLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportRedefinesChain)
+    ->ArgName("records")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,10 @@
 
 #include "CopybookEntries.h"
 #include "QxError.h"
+#include "RecordGeometry.h"
+#include "SheetBasics.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -25,33 +29,50 @@ QString usageName(const CopybookEntry& e, Usage usage)
 {
     if (!e.usageWord.isEmpty())
         return e.usageWord.toUpper();
-    return usage == Usage::Packed ? QStringLiteral("COMP-3") : QStringLiteral("COMP");
+    switch (usage) { // as the group says
+    case Usage::Packed:
+        return QStringLiteral("COMP-3");
+    case Usage::Binary:
+        return QStringLiteral("COMP");
+    case Usage::Comp1:
+        return QStringLiteral("COMP-1");
+    case Usage::Comp2:
+        return QStringLiteral("COMP-2");
+    case Usage::National:
+        return QStringLiteral("NATIONAL");
+    case Usage::Display1:
+        return QStringLiteral("DISPLAY-1");
+    case Usage::Display:
+    case Usage::Inherit:
+        break;
+    }
+    return QStringLiteral("DISPLAY");
 }
 
 void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool groupSeparate);
 
-// A redefinition may not need more bytes than the item it redefines.
+// A redefinition may not need more bytes than the item it redefines: the nearest item before it
+// that redefines nothing.
 void checkRedefinitions(const CopybookData& d, const CopybookEntry& group)
 {
-    for (size_t k = 0; k < group.children.size(); ++k) {
-        const CopybookEntry& child = d.entries[size_t(group.children[k])];
-        if (child.redefines.isEmpty())
+    const CopybookEntry* target = nullptr;
+    for (int c : group.children) {
+        const CopybookEntry& child = d.entries[size_t(c)];
+        if (child.redefines.isEmpty()) {
+            target = &child;
             continue;
-        for (size_t j = k; j-- > 0;) {
-            const CopybookEntry& target = d.entries[size_t(group.children[j])];
-            if (target.redefines.isEmpty()) {
-                const qint64 need = mulCapped(child.size, child.occursMax);
-                const qint64 have = mulCapped(target.size, target.occursMax);
-                if (need > have)
-                    refuse(child.line, QStringLiteral("REDEFINES の「%1」（%2 バイト）は「%3」（%4 "
-                                                      "バイト）より大きく、読めません。")
-                                           .arg(child.label())
-                                           .arg(need)
-                                           .arg(target.label())
-                                           .arg(have));
-                break;
-            }
         }
+        if (!target)
+            continue;
+        const qint64 need = mulCapped(child.size, child.occursMax);
+        const qint64 have = mulCapped(target->size, target->occursMax);
+        if (need > have)
+            refuse(child.line, QStringLiteral("REDEFINES の「%1」（%2 バイト）は「%3」（%4 "
+                                              "バイト）より大きく、読めません。")
+                                   .arg(child.label())
+                                   .arg(need)
+                                   .arg(target->label())
+                                   .arg(have));
     }
 }
 
@@ -119,31 +140,6 @@ qint64 pictureSize(const CopybookEntry& e, Usage usage, int sign, bool separate)
     }
 }
 
-void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate)
-{
-    e.fields = 1;
-    if (usage == Usage::Comp1 || usage == Usage::Comp2) {
-        if (e.picture)
-            refuse(e.line, QStringLiteral("%1 の「%2」に PICTURE は書けません。")
-                               .arg(usage == Usage::Comp1 ? QStringLiteral("COMP-1")
-                                                          : QStringLiteral("COMP-2"),
-                                    e.label()));
-        e.size = usage == Usage::Comp1 ? 4 : 8;
-        e.type = usage == Usage::Comp1 ? QStringLiteral("Single") : QStringLiteral("Double");
-        return;
-    }
-    if (!e.picture)
-        refuse(e.line, QStringLiteral("「%1」に PICTURE がありません。").arg(e.label()));
-    const Picture& p = *e.picture;
-    // A SIGN clause of the item itself needs a sign to place; one written on a group applies to
-    // the signed items under it only.
-    if (e.sign != 0 && !p.sign)
-        refuse(e.line, QStringLiteral("SIGN の「%1」の PICTURE「%2」に S がありません。")
-                           .arg(e.label(), e.pictureText));
-    e.size = pictureSize(e, usage, sign, separate);
-    e.type = typeName(p.cls == Picture::Numeric, p.digits, p.decimals);
-}
-
 // Works out sizes, field counts and types, from the leaves up.
 void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool groupSeparate)
 {
@@ -155,6 +151,12 @@ void measure(CopybookData& d, int index, Usage groupUsage, int groupSign, bool g
         measureGroup(d, index, usage, sign, separate);
     else
         measureElementary(e, usage, sign, separate);
+}
+
+QString bytesText(qint64 bytes)
+{
+    return bytes >= kHuge ? QStringLiteral("1 兆バイト以上")
+                          : QStringLiteral("%1 バイト").arg(bytes);
 }
 
 QString subscriptText(const std::vector<qint64>& subscripts)
@@ -183,13 +185,14 @@ public:
         m_layout.fileId = root.name;
         m_layout.summary =
             QStringLiteral("COBOL: %1 項目 / %2 バイト").arg(m_layout.rows.size()).arg(root.size);
-        if (!m_redefinesLines.isEmpty()) {
-            m_layout.summary +=
-                QStringLiteral("、REDEFINES %1 件は除外").arg(m_redefinesLines.size());
-            m_layout.warnings.prepend(
-                QStringLiteral("REDEFINES %1 件の項目は除外しました（%2 行目）。")
-                    .arg(m_redefinesLines.size())
-                    .arg(m_redefinesLines.join(QStringLiteral("、"))));
+        if (m_redefines > 0) {
+            m_layout.summary += QStringLiteral("、REDEFINES %1 件は除外").arg(m_redefines);
+            QString lines = m_redefinesLines.join(QStringLiteral("、")) + QStringLiteral(" 行目");
+            if (m_redefines > m_redefinesLines.size())
+                lines += QStringLiteral("ほか %1 件").arg(m_redefines - m_redefinesLines.size());
+            m_layout.warnings.prepend(QStringLiteral("REDEFINES %1 件の項目は除外しました（%2）。")
+                                          .arg(m_redefines)
+                                          .arg(lines));
         }
         if (m_dependingOn > 0)
             m_layout.summary +=
@@ -228,19 +231,21 @@ private:
         }
     }
 
-    // Each REDEFINES entry and each OCCURS DEPENDING ON is told once, not once per occurrence.
+    // Each REDEFINES entry and each OCCURS DEPENDING ON is told once, not once per occurrence;
+    // of the REDEFINES, the first few lines are named and the rest counted.
     void noteRedefines(int index)
     {
         if (m_noted.contains(index))
             return;
-        m_noted << index;
-        m_redefinesLines << QString::number(d.entries[size_t(index)].line);
+        m_noted.insert(index);
+        if (++m_redefines <= kNamedLines)
+            m_redefinesLines << QString::number(d.entries[size_t(index)].line);
     }
     void noteDependingOn(int index)
     {
         if (m_noted.contains(index))
             return;
-        m_noted << index;
+        m_noted.insert(index);
         ++m_dependingOn;
         const CopybookEntry& e = d.entries[size_t(index)];
         m_layout.warnings
@@ -260,27 +265,74 @@ private:
                                .arg(m_total >= kHuge ? QStringLiteral("1 兆項目以上")
                                                      : QStringLiteral("%1 項目").arg(m_total)));
         if (e.size > grid::IntegerCellMax)
-            refuse(e.line, QStringLiteral("「%1」のサイズ %2 バイトは %3 を超えています。")
-                               .arg(e.label())
-                               .arg(e.size)
+            refuse(e.line, QStringLiteral("「%1」のサイズ %2は %3 を超えています。")
+                               .arg(e.label(), bytesText(e.size))
                                .arg(grid::IntegerCellMax));
-        const QString id = e.label() + subscriptText(m_subscripts);
-        m_layout.rows.push_back({group, QStringLiteral("0"),
-                                 e.comment.isEmpty() ? e.label() : e.comment, id, e.type,
-                                 QString::number(e.size)});
+        FieldRow row{group,
+                     QStringLiteral("0"),
+                     e.comment.isEmpty() ? e.label() : e.comment,
+                     e.label() + subscriptText(m_subscripts),
+                     e.type,
+                     QString::number(e.size)};
+        m_offset += e.size;
+        if (m_offset > geo::MaxRecordLength)
+            refuse(e.line,
+                   QStringLiteral("「%1」でレコード長が %2 バイトを超えます（このレコードは "
+                                  "%3）。")
+                       .arg(row[size_t(doc::ColId - 1)])
+                       .arg(geo::MaxRecordLength)
+                       .arg(bytesText(d.entries[size_t(m_record)].size)));
+        for (int c : {doc::ColGroup, doc::ColName, doc::ColId})
+            if (row[size_t(c - 1)].size() > fx::MaxCellText)
+                refuse(e.line, tooLongText(doc::fieldHeads()[c - 1], row[size_t(c - 1)].size()));
+        m_layout.rows.push_back(std::move(row));
     }
 
     const CopybookData& d;
     int m_record;
     qint64 m_total = 0;
+    qint64 m_offset = 0; // the bytes of the fields so far
     std::vector<qint64> m_subscripts;
     ImportedLayout m_layout;
+    static constexpr int kNamedLines = 5;
+    int m_redefines = 0;
     QStringList m_redefinesLines;
-    QList<int> m_noted; // entries already told of
+    QSet<int> m_noted; // entries already told of
     int m_dependingOn = 0;
 };
 
 } // namespace
+
+void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate)
+{
+    e.fields = 1;
+    // A sign of its own is placed in a digit or a byte of a DISPLAY item; other usages hold
+    // theirs in their own way (a group's SIGN passes them over).
+    if (e.sign != 0 && usage != Usage::Display && usage != Usage::National)
+        refuse(e.line, QStringLiteral("USAGE %1 の「%2」に SIGN は書けません（SIGN は USAGE "
+                                      "DISPLAY の項目に書きます）。")
+                           .arg(usageName(e, usage), e.label()));
+    if (usage == Usage::Comp1 || usage == Usage::Comp2) {
+        if (e.picture)
+            refuse(e.line, QStringLiteral("%1 の「%2」に PICTURE は書けません。")
+                               .arg(usage == Usage::Comp1 ? QStringLiteral("COMP-1")
+                                                          : QStringLiteral("COMP-2"),
+                                    e.label()));
+        e.size = usage == Usage::Comp1 ? 4 : 8;
+        e.type = usage == Usage::Comp1 ? QStringLiteral("Single") : QStringLiteral("Double");
+        return;
+    }
+    if (!e.picture)
+        refuse(e.line, QStringLiteral("「%1」に PICTURE がありません。").arg(e.label()));
+    const Picture& p = *e.picture;
+    // A SIGN clause of the item itself needs a sign to place; one written on a group applies to
+    // the signed items under it only.
+    if (e.sign != 0 && !p.sign)
+        refuse(e.line, QStringLiteral("SIGN の「%1」の PICTURE「%2」に S がありません。")
+                           .arg(e.label(), e.pictureText));
+    e.size = pictureSize(e, usage, sign, separate);
+    e.type = typeName(p.cls == Picture::Numeric, p.digits, p.decimals);
+}
 
 Copybook::Copybook(std::unique_ptr<CopybookData> data) : m_data(std::move(data)) {}
 Copybook::Copybook(Copybook&&) noexcept = default;
@@ -294,13 +346,19 @@ Copybook Copybook::read(const QByteArray& bytes)
 
 Copybook Copybook::read(const SourceText& source)
 {
-    const std::vector<CopybookToken> tokens = tokenizeCopybook(source);
+    CopybookTokens tokens(source);
     auto data = std::make_unique<CopybookData>(readEntries(tokens));
     if (data->records.empty())
         throw qx::Error(QStringLiteral(
             "取り込める項目がありません（レベル番号 01〜49 か 77 の項目がありません）。"));
-    for (int r : data->records)
+    for (int r : data->records) {
         measure(*data, r, Usage::Display, 0, false);
+        if (const auto dropped = data->dropped.constFind(r); dropped != data->dropped.cend()) {
+            CopybookEntry& record = data->entries[size_t(r)];
+            record.size = addCapped(record.size, dropped->size);
+            record.fields = addCapped(record.fields, dropped->fields);
+        }
+    }
     return Copybook(std::move(data));
 }
 

@@ -2,7 +2,10 @@
 // structure of records and groups they form.
 #include "CopybookEntries.h"
 
+#include "CopybookPlacement.h"
+
 #include "QxError.h"
+#include "SheetBasics.h"
 
 #include <QStringList>
 
@@ -11,6 +14,14 @@ namespace importer {
 void refuse(int line, const QString& what)
 {
     throw qx::Error(QStringLiteral("%1 行目: %2").arg(line).arg(what));
+}
+
+QString tooLongText(const QString& what, qsizetype length)
+{
+    return QStringLiteral("%1が %2 文字を超えています（%3 文字）。")
+        .arg(what)
+        .arg(fx::MaxCellText)
+        .arg(length);
 }
 
 namespace {
@@ -165,6 +176,8 @@ Picture readPicture(const QString& written, int line)
             count = 0;
             for (QChar d : digits)
                 count = std::min(kHuge, count * 10 + (d.unicode() - '0'));
+            if (count >= kHuge)
+                bad(QStringLiteral("繰り返しの回数 %1 が大きすぎます").arg(digits));
             if (count == 0)
                 bad(QStringLiteral("繰り返しの回数が 0 です"));
             i = close + 1;
@@ -218,26 +231,25 @@ Picture readPicture(const QString& written, int line)
 // Reads the tokens into entries and records.
 class EntryReader {
 public:
-    explicit EntryReader(const std::vector<Token>& tokens) : t(tokens) {}
+    explicit EntryReader(CopybookTokens& tokens) : t(tokens) {}
 
     CopybookData run()
     {
-        while (pos < t.size() && !m_stopped) {
+        while (t.has(pos) && !m_stopped) {
+            t.release(pos); // the entries before are read
             if (levelOf(t[pos]) != 0)
                 readEntry();
             else
                 readOther();
         }
+        m_placer.closeAll();
         return std::move(d);
     }
 
 private:
-    const Token* at(size_t i) const { return i < t.size() ? &t[i] : nullptr; }
-    QString word(size_t i) const { return i < t.size() ? upper(t[i]) : QString(); }
-    int lineAt(size_t i) const
-    {
-        return i < t.size() ? t[i].line : (t.empty() ? 1 : t.back().line);
-    }
+    const Token* at(size_t i) const { return t.has(i) ? &t[i] : nullptr; }
+    QString word(size_t i) const { return t.has(i) ? upper(t[i]) : QString(); }
+    int lineAt(size_t i) const { return t.has(i) ? t[i].line : t.lastLine(); }
 
     [[noreturn]] void notUnderstood(size_t i, const QString& hint = {}) const
     {
@@ -261,7 +273,7 @@ private:
 
     void skipPeriod()
     {
-        if (pos < t.size() && t[pos].kind == Token::Period)
+        if (t.has(pos) && t[pos].kind == Token::Period)
             ++pos;
     }
 
@@ -275,7 +287,7 @@ private:
             notUnderstood(pos);
         if (w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) {
             const int line = t[pos].line;
-            for (size_t i = pos + 1; i < t.size(); ++i) {
+            for (size_t i = pos + 1; t.has(i); ++i) {
                 if (word(i) == QLatin1String("INCLUDE") && i == pos + 2)
                     refuse(
                         t[i].line,
@@ -311,7 +323,7 @@ private:
                 return;
             }
             if (isOneOf(w, {"IDENTIFICATION", "ID", "ENVIRONMENT"})) {
-                for (pos += 2; pos < t.size(); ++pos) {
+                for (pos += 2; t.has(pos); ++pos) {
                     refuseCopy(pos);
                     if (isOneOf(word(pos), {"DATA", "PROCEDURE"}) &&
                         word(pos + 1) == QLatin1String("DIVISION"))
@@ -324,7 +336,7 @@ private:
             if (isOneOf(w, {"FILE", "WORKING-STORAGE", "LOCAL-STORAGE", "LINKAGE"})) {
                 pos += 2;
                 skipPeriod();
-                m_open.clear();
+                m_placer.closeAll();
                 return;
             }
             if (isOneOf(w, {"SCREEN", "REPORT", "COMMUNICATION"})) {
@@ -333,10 +345,10 @@ private:
             }
         }
         if (isOneOf(w, {"FD", "SD", "RD", "CD"})) {
-            for (++pos; pos < t.size() && t[pos].kind != Token::Period; ++pos)
+            for (++pos; t.has(pos) && t[pos].kind != Token::Period; ++pos)
                 refuseCopy(pos);
             skipPeriod();
-            m_open.clear();
+            m_placer.closeAll();
             return;
         }
         notUnderstood(pos, QStringLiteral("（データ記述の項目はレベル番号で始まります）"));
@@ -353,11 +365,11 @@ private:
         ++pos;
         if (e.level == 66 || e.level == 88) {
             // Condition names and RENAMES describe no bytes of their own.
-            while (pos < t.size() && t[pos].kind != Token::Period) {
+            while (t.has(pos) && t[pos].kind != Token::Period) {
                 refuseCopy(pos);
                 ++pos;
             }
-            if (pos == t.size())
+            if (!t.has(pos))
                 refuse(e.line, QStringLiteral("レベル %1 の項目の終わりのピリオドがありません。")
                                    .arg(e.level));
             ++pos;
@@ -371,15 +383,19 @@ private:
             }
             ++pos;
         }
-        while (pos < t.size() && t[pos].kind != Token::Period)
+        while (t.has(pos) && t[pos].kind != Token::Period)
             readClause(e);
-        if (pos == t.size())
+        if (!t.has(pos))
             refuse(e.line,
                    QStringLiteral("項目「%1」の終わりのピリオドがありません。").arg(e.label()));
         for (size_t i = start; i <= pos && e.comment.isEmpty(); ++i)
             e.comment = t[i].comment;
+        if (e.name.size() > fx::MaxCellText)
+            refuse(e.line, tooLongText(QStringLiteral("データ名"), e.name.size()));
+        if (e.comment.size() > fx::MaxCellText)
+            refuse(e.line, tooLongText(QStringLiteral("コメント"), e.comment.size()));
         ++pos;
-        place(std::move(e));
+        m_placer.place(std::move(e));
     }
 
     void once(bool alreadySet, const char* clause) const
@@ -397,7 +413,7 @@ private:
     // A data name, perhaps qualified (A OF B).
     void readName()
     {
-        if (t.size() <= pos || t[pos].kind != Token::Word || !isDataName(t[pos].text) ||
+        if (!t.has(pos) || t[pos].kind != Token::Word || !isDataName(t[pos].text) ||
             isClauseWord(word(pos)))
             notUnderstood(pos, QStringLiteral("（データ名がありません）"));
         ++pos;
@@ -439,7 +455,7 @@ private:
             // Read past: literals (which may hold periods), figurative constants, THRU.
             ++pos;
             skipNoise({"IS", "ARE"});
-            while (pos < t.size() && t[pos].kind != Token::Period && !isClauseWord(word(pos))) {
+            while (t.has(pos) && t[pos].kind != Token::Period && !isClauseWord(word(pos))) {
                 refuseCopy(pos);
                 ++pos;
             }
@@ -470,7 +486,7 @@ private:
         once(e.picture.has_value(), "PICTURE");
         ++pos;
         skipNoise({"IS"});
-        if (pos == t.size() || t[pos].kind != Token::Word)
+        if (!t.has(pos) || t[pos].kind != Token::Word)
             notUnderstood(pos, QStringLiteral("（PICTURE の文字列がありません）"));
         e.pictureText = t[pos].text;
         e.picture = readPicture(t[pos].text, t[pos].line);
@@ -552,87 +568,23 @@ private:
                               : std::initializer_list<const char*>{"KEY"});
             skipNoise({"IS"});
             readName();
-            while (pos < t.size() && t[pos].kind == Token::Word && isDataName(t[pos].text) &&
+            while (t.has(pos) && t[pos].kind == Token::Word && isDataName(t[pos].text) &&
                    !isClauseWord(word(pos)) &&
                    !isOneOf(word(pos), {"ASCENDING", "DESCENDING", "INDEXED"}))
                 readName();
         }
     }
 
-    // Puts the entry into the structure: 01 and 77 begin a record; 02 to 49 go under the nearest
-    // open entry with a lower level number; entries before any 01 form a record of their own.
-    void place(CopybookEntry e)
-    {
-        const int index = int(d.entries.size());
-        if (e.level == 1 || e.level == 77) {
-            if (e.occurs)
-                refuse(e.line,
-                       QStringLiteral("レベル %1 の項目に OCCURS は書けません。").arg(e.level));
-            if (!e.redefines.isEmpty()) {
-                const bool found = std::any_of(d.records.begin(), d.records.end(), [&](int r) {
-                    return d.entries[size_t(r)].name.compare(e.redefines, Qt::CaseInsensitive) == 0;
-                });
-                if (!found)
-                    refuse(e.line,
-                           QStringLiteral("REDEFINES の「%1」がありません。").arg(e.redefines));
-            }
-            d.entries.push_back(std::move(e));
-            d.records.push_back(index);
-            m_open = {index};
-            return;
-        }
-        if (m_open.empty()) {
-            CopybookEntry segment;
-            segment.line = e.line;
-            d.entries.push_back(std::move(segment));
-            d.records.push_back(index);
-            m_open = {index};
-            placeChild(std::move(e), index + 1);
-            return;
-        }
-        placeChild(std::move(e), index);
-    }
-
-    void placeChild(CopybookEntry e, int index)
-    {
-        const CopybookEntry& root = d.entries[size_t(m_open.front())];
-        if (root.level == 77)
-            refuse(e.line, QStringLiteral("レベル 77 の項目の下に項目は置けません。"));
-        while (m_open.size() > 1 && d.entries[size_t(m_open.back())].level >= e.level)
-            m_open.pop_back();
-        const int parentIndex = m_open.back();
-        CopybookEntry& parent = d.entries[size_t(parentIndex)];
-        if (parent.picture)
-            refuse(
-                e.line,
-                QStringLiteral("PICTURE のある「%1」の下に項目は置けません。").arg(parent.label()));
-        if (!e.redefines.isEmpty()) {
-            // The item redefined comes right before, or after other redefinitions of itself.
-            auto c = parent.children.rbegin();
-            while (c != parent.children.rend() &&
-                   d.entries[size_t(*c)].redefines.compare(e.redefines, Qt::CaseInsensitive) == 0)
-                ++c;
-            if (c == parent.children.rend() ||
-                d.entries[size_t(*c)].name.compare(e.redefines, Qt::CaseInsensitive) != 0)
-                refuse(e.line,
-                       QStringLiteral("REDEFINES の「%1」は直前の同じレベルの項目ではありません。")
-                           .arg(e.redefines));
-        }
-        parent.children.push_back(index);
-        d.entries.push_back(std::move(e));
-        m_open.push_back(index);
-    }
-
-    const std::vector<Token>& t;
+    CopybookTokens& t;
     size_t pos = 0;
     bool m_stopped = false;
-    std::vector<int> m_open; // the record and its open groups, outermost first
     CopybookData d;
+    EntryPlacer m_placer{d};
 };
 
 } // namespace
 
-CopybookData readEntries(const std::vector<CopybookToken>& tokens)
+CopybookData readEntries(CopybookTokens& tokens)
 {
     return EntryReader(tokens).run();
 }

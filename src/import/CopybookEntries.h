@@ -4,6 +4,7 @@
 
 #include "CopybookLexer.h"
 
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
@@ -76,13 +77,27 @@ struct CopybookEntry {
 struct CopybookData {
     std::vector<CopybookEntry> entries;
     std::vector<int> records; // the entry of each record, in source order
+    // Of a record over 500 fields: the bytes and fields of the entries after its 501st field,
+    // which are not kept (its entries then give 501 fields or more; it cannot be imported).
+    struct Dropped {
+        qint64 size = 0;
+        qint64 fields = 0;
+    };
+    QHash<int, Dropped> dropped;
 };
 
-// Reads the tokens into entries and records. Throws qx::Error naming the line when an entry
-// cannot be read.
-CopybookData readEntries(const std::vector<CopybookToken>& tokens);
+// Reads the tokens into entries and records, up to the end of the source or the PROCEDURE
+// DIVISION. Throws qx::Error naming the line when an entry cannot be read.
+CopybookData readEntries(CopybookTokens& tokens);
+
+// Works out the bytes, field count and type of an elementary item, with the usage and SIGN
+// clause in force (its own or its group's). Throws qx::Error naming the line when it has none.
+void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate);
 
 // Throws qx::Error with "line N: what".
 [[noreturn]] void refuse(int line, const QString& what);
+
+// "What が 32767 文字を超えています（N 文字）。": more than a cell of the sheet holds.
+QString tooLongText(const QString& what, qsizetype length);
 
 } // namespace importer

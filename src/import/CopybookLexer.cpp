@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <deque>
+
 namespace importer {
 
 namespace {
@@ -84,23 +86,32 @@ FixedLine splitFixedLine(QStringView line, SourceEncoding encoding)
     return out;
 }
 
-class Lexer {
-public:
-    explicit Lexer(const SourceText& source) : m_encoding(source.encoding) {}
+} // namespace
 
-    std::vector<CopybookToken> run(const QString& text)
+class CopybookLexer {
+public:
+    explicit CopybookLexer(const SourceText& source)
+        : m_encoding(source.encoding), m_lines(QStringView(source.text))
     {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QStringView line = lines[i];
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            readLine(line, int(i) + 1);
-        }
-        if (m_inLiteral)
-            throw unclosedLiteral();
-        return std::move(m_tokens);
     }
+
+    // Reads the next line's tokens into tokens; false when there is no line left.
+    bool readNextLine()
+    {
+        QStringView line;
+        int number = 0;
+        if (!m_lines.next(line, number)) {
+            if (m_inLiteral)
+                throw unclosedLiteral();
+            return false;
+        }
+        readLine(line, number);
+        return true;
+    }
+
+    std::deque<CopybookToken> tokens; // from token number `released` on
+    size_t released = 0;
+    int lastLine = 1;
 
 private:
     void readLine(QStringView line, int number)
@@ -291,8 +302,8 @@ private:
     void pushWord(const QString& run)
     {
         // A continuation line that goes on with a word: its first characters end the last word.
-        if (m_continueWord && !m_tokens.empty() && m_tokens.back().kind == CopybookToken::Word) {
-            m_tokens.back().text.append(run);
+        if (m_continueWord && !tokens.empty() && tokens.back().kind == CopybookToken::Word) {
+            tokens.back().text.append(run);
             m_continueWord = false;
             return;
         }
@@ -301,7 +312,8 @@ private:
 
     void push(CopybookToken::Kind kind, const QString& text, int line)
     {
-        m_tokens.push_back({kind, text, line, {}});
+        tokens.push_back({kind, text, line, {}});
+        lastLine = line;
         m_lineHasToken = true;
         m_continueWord = false;
     }
@@ -310,8 +322,8 @@ private:
     // belongs to nothing.
     void attachComment(const QString& comment)
     {
-        if (m_lineHasToken && !comment.isEmpty() && m_tokens.back().comment.isEmpty())
-            m_tokens.back().comment = comment;
+        if (m_lineHasToken && !comment.isEmpty() && tokens.back().comment.isEmpty())
+            tokens.back().comment = comment;
     }
 
     qx::Error unclosedLiteral() const
@@ -321,6 +333,7 @@ private:
     }
 
     SourceEncoding m_encoding;
+    LineCursor<QStringView> m_lines;
     bool m_free = false;
     int m_line = 0;
     bool m_lineHasToken = false;
@@ -329,14 +342,40 @@ private:
     QChar m_quote;
     QString m_literal;
     int m_literalLine = 0;
-    std::vector<CopybookToken> m_tokens;
 };
 
-} // namespace
-
-std::vector<CopybookToken> tokenizeCopybook(const SourceText& source)
+CopybookTokens::CopybookTokens(const SourceText& source)
+    : m_lexer(std::make_unique<CopybookLexer>(source))
 {
-    return Lexer(source).run(source.text);
+}
+
+CopybookTokens::~CopybookTokens() = default;
+
+bool CopybookTokens::has(size_t i)
+{
+    CopybookLexer& lexer = *m_lexer;
+    while (lexer.released + lexer.tokens.size() <= i + 1 && lexer.readNextLine()) {
+    }
+    return i >= lexer.released && i < lexer.released + lexer.tokens.size();
+}
+
+const CopybookToken& CopybookTokens::operator[](size_t i) const
+{
+    return m_lexer->tokens[i - m_lexer->released];
+}
+
+int CopybookTokens::lastLine()
+{
+    while (m_lexer->readNextLine()) {
+    }
+    return m_lexer->lastLine;
+}
+
+void CopybookTokens::release(size_t i)
+{
+    CopybookLexer& lexer = *m_lexer;
+    for (; lexer.released < i && !lexer.tokens.empty(); ++lexer.released)
+        lexer.tokens.pop_front();
 }
 
 } // namespace importer

@@ -1,8 +1,10 @@
 // Reading and writing the field grid as CSV.
 #include "CsvLayout.h"
 
+#include "CsvReader.h"
 #include "QxError.h"
 #include "SaveFile.h"
+#include "SheetBasics.h"
 #include "SourceText.h"
 
 #include <algorithm>
@@ -12,99 +14,6 @@ namespace importer {
 namespace {
 
 constexpr int kMaxProblems = 5;
-
-struct CsvCell {
-    QString text;
-    int line = 0; // where the cell begins
-};
-
-struct CsvRecord {
-    int line = 0;
-    std::vector<CsvCell> cells;
-    bool blank() const
-    {
-        return std::all_of(cells.begin(), cells.end(),
-                           [](const CsvCell& c) { return c.text.isEmpty(); });
-    }
-};
-
-QString cellPlace(int line, int column)
-{
-    return QStringLiteral("%1 行目 %2 列目").arg(line).arg(column);
-}
-
-// RFC 4180: cells separated by commas, records by line ends (CR LF, LF, or CR), a cell in double
-// quotes may hold commas, line breaks and doubled quotes.
-std::vector<CsvRecord> parseCsv(const QString& text)
-{
-    std::vector<CsvRecord> records;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    int line = 1;
-    const auto lineEnd = [&](qsizetype at) {
-        return text[at] == QLatin1Char('\n') || text[at] == QLatin1Char('\r');
-    };
-    const auto skipLineEnd = [&] {
-        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        ++i;
-        ++line;
-    };
-    while (i < n) {
-        CsvRecord record;
-        record.line = line;
-        for (;;) {
-            CsvCell cell;
-            cell.line = line;
-            const int column = int(record.cells.size()) + 1;
-            if (i < n && text[i] == QLatin1Char('"')) {
-                ++i;
-                for (;;) {
-                    if (i == n)
-                        throw qx::Error(
-                            QStringLiteral("CSV を取り込めません。%1: 引用符が閉じていません。")
-                                .arg(cellPlace(cell.line, column)));
-                    const QChar ch = text[i];
-                    if (ch == QLatin1Char('"')) {
-                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                            cell.text.append(ch);
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (ch == QLatin1Char('\n') ||
-                        (ch == QLatin1Char('\r') &&
-                         !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
-                        ++line;
-                    cell.text.append(ch);
-                    ++i;
-                }
-                if (i < n && text[i] != QLatin1Char(',') && !lineEnd(i))
-                    throw qx::Error(
-                        QStringLiteral(
-                            "CSV を取り込めません。%1: 引用符で囲んだセルの後に文字があります。")
-                            .arg(cellPlace(cell.line, column)));
-            } else {
-                const qsizetype start = i;
-                while (i < n && text[i] != QLatin1Char(',') && !lineEnd(i))
-                    ++i;
-                cell.text = text.mid(start, i - start);
-            }
-            record.cells.push_back(std::move(cell));
-            if (i < n && text[i] == QLatin1Char(',')) {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        records.push_back(std::move(record));
-        if (i < n)
-            skipLineEnd();
-    }
-    return records;
-}
 
 bool isFormulaStart(QChar ch)
 {
@@ -126,19 +35,6 @@ QString unguard(const QString& text)
     return text;
 }
 
-bool isHeadRow(const CsvRecord& record)
-{
-    const QStringList heads = doc::fieldHeads();
-    if (record.cells.size() < size_t(heads.size()))
-        return false;
-    for (size_t c = 0; c < record.cells.size(); ++c) {
-        const QString cell = record.cells[c].text.trimmed();
-        if (c < size_t(heads.size()) ? cell != heads[qsizetype(c)] : !cell.isEmpty())
-            return false;
-    }
-    return true;
-}
-
 // Why the grid's cell of that column would not take the text.
 QString refusal(const grid::GridModel& fieldGrid, int column, const QString& text)
 {
@@ -158,11 +54,19 @@ QString refusal(const grid::GridModel& fieldGrid, int column, const QString& tex
     return QStringLiteral("「%1」はこの列に入りません。").arg(text);
 }
 
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar ch) { return isControlCharacter(ch.unicode()); });
+}
+
 void appendCsvCell(QString& out, const QString& cell)
 {
     const QString text = needsGuard(cell) ? QLatin1Char('\'') + cell : cell;
+    // Control characters go out in quotes, where the import takes them as they are.
     const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+                       holdsControlCharacter(text);
     if (!quote) {
         out.append(text);
         return;
@@ -176,67 +80,219 @@ void appendCsvCell(QString& out, const QString& cell)
     out.append(QLatin1Char('"'));
 }
 
-} // namespace
+const QString kFormatHead = QStringLiteral("形式");
 
-ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fieldGrid)
+// The texts found, joined for a message: the first ten, each cut at 20 characters.
+QString shownTexts(const QStringList& texts)
 {
-    std::vector<CsvRecord> records = parseCsv(decodeSource(bytes).text);
-    const bool headRow = !records.empty() && isHeadRow(records.front());
-    const size_t first = headRow ? 1 : 0;
-    size_t end = records.size();
-    while (end > first && records[end - 1].blank())
-        --end;
-    if (end - first > size_t(doc::FieldRows))
-        throw qx::Error(
-            QStringLiteral("CSV を取り込めません。%1 行目: フィールド行が %2 を超えます（%3 行）。")
-                .arg(records[first + doc::FieldRows].line)
-                .arg(doc::FieldRows)
-                .arg(end - first));
+    QStringList shown;
+    for (const QString& text : texts.mid(0, 10))
+        shown << (text.size() > 20 ? text.left(20) + QStringLiteral("…") : text);
+    if (texts.size() > 10)
+        shown << QStringLiteral("…");
+    return shown.join(QStringLiteral(", "));
+}
 
-    ImportedLayout layout;
-    QStringList problems;
-    int problemCount = 0;
+enum class HeadRow { None, Six, WithFormat };
+
+// The texts of a record up to its last one that is not blank, trimmed.
+QStringList trimmedTexts(const CsvRecord& record)
+{
+    QStringList texts;
+    for (const CsvCell& cell : record.cells)
+        texts << cell.text.trimmed();
+    while (!texts.isEmpty() && texts.back().isEmpty())
+        texts.removeLast();
+    return texts;
+}
+
+// What the first record is: the head row of the six columns (perhaps with 形式 after them), or
+// a field row. A first record that only looks like a head row (two of the heads, or グループ
+// first), or whose one cell holds tabs or semicolons (a file of another separator), is refused
+// naming what was found: read as field rows it would replace the layout with one column of
+// garbage.
+HeadRow headRowOf(const CsvRecord& first)
+{
     const QStringList heads = doc::fieldHeads();
-    for (size_t r = first; r < end; ++r) {
-        const CsvRecord& record = records[r];
+    const QStringList texts = trimmedTexts(first);
+    if (texts == heads)
+        return HeadRow::Six;
+    if (texts == heads + QStringList{kFormatHead})
+        return HeadRow::WithFormat;
+    QString separator;
+    QStringList found = texts;
+    if (first.cells.size() == 1) {
+        const QString& cell = first.cells.front().text;
+        const bool tabs = cell.count(QLatin1Char('\t')) >= cell.count(QLatin1Char(';'));
+        const QChar sep = tabs ? QLatin1Char('\t') : QLatin1Char(';');
+        if (cell.contains(sep)) {
+            separator = tabs ? QStringLiteral("タブ") : QStringLiteral("セミコロン (;) ");
+            found = cell.split(sep);
+            for (QString& text : found)
+                text = text.trimmed();
+        }
+    }
+    // The heads, or the names a list made elsewhere gives these columns.
+    static const QStringList names{QStringLiteral("group"), QStringLiteral("key"),
+                                   QStringLiteral("name"),  QStringLiteral("id"),
+                                   QStringLiteral("type"),  QStringLiteral("size"),
+                                   QStringLiteral("format")};
+    const auto isHead = [&](const QString& text) {
+        return heads.contains(text, Qt::CaseInsensitive) || text == kFormatHead ||
+               names.contains(text, Qt::CaseInsensitive);
+    };
+    const bool headLike = (!found.isEmpty() && found.front() == heads.front()) ||
+                          std::count_if(found.cbegin(), found.cend(), isHead) >= 2;
+    const QString prefix = QStringLiteral("CSV を取り込めません。%1 行目: ").arg(first.line);
+    if (!separator.isEmpty())
+        throw qx::Error(prefix + QStringLiteral("列が%1で区切られています（%2）。CSV "
+                                                "の列はカンマ (,) で区切ります。")
+                                     .arg(separator, shownTexts(found)));
+    if (headLike)
+        throw qx::Error(prefix +
+                        QStringLiteral("見出し行「%1」は、%2 の %3 列（7 列目に %4 も書けます）"
+                                       "ではありません。")
+                            .arg(shownTexts(found), heads.join(QStringLiteral(", ")))
+                            .arg(heads.size())
+                            .arg(kFormatHead));
+    return HeadRow::None;
+}
+
+// Takes the field rows after the head row one by one: checks every cell as the grid's cell would
+// take it, and keeps the rows. Blank rows are only counted until a row with text follows, since
+// the blank rows at the end are dropped; the 501st row ends the reading.
+class RowReader {
+public:
+    RowReader(const grid::GridModel& grid, HeadRow head)
+        : m_grid(grid),
+          m_columns(head == HeadRow::WithFormat ? doc::FieldColumns + 1 : doc::FieldColumns)
+    {
+    }
+
+    void add(const CsvRecord& record)
+    {
+        if (record.blank()) {
+            if (m_blanks++ == 0)
+                m_firstBlankLine = record.line; // a blank record is one line
+            return;
+        }
+        for (; m_blanks > 0; --m_blanks)
+            keep(FieldRow{}, m_firstBlankLine++);
+        keep(rowOf(record), record.line);
+    }
+
+    ImportedLayout finish()
+    {
+        if (m_problemCount > 0) {
+            QString message =
+                QStringLiteral("CSV を取り込めません。\n") + m_problems.join(QLatin1Char('\n'));
+            if (m_problemCount > kMaxProblems)
+                message += QStringLiteral("\nほか %1 件").arg(m_problemCount - kMaxProblems);
+            throw qx::Error(message);
+        }
+        if (m_formatCells > 0)
+            m_layout.warnings << QStringLiteral("%1 列目（%2）のセル %3 個は取り込みませんでした。")
+                                     .arg(doc::FieldColumns + 1)
+                                     .arg(kFormatHead)
+                                     .arg(m_formatCells);
+        m_layout.summary = QStringLiteral("CSV: %1 行").arg(m_layout.rows.size());
+        return std::move(m_layout);
+    }
+
+private:
+    void keep(FieldRow row, int line)
+    {
+        if (m_layout.rows.size() == size_t(doc::FieldRows))
+            throw qx::Error(
+                QStringLiteral("CSV を取り込めません。%1 行目: フィールド行が %2 を超えます。")
+                    .arg(line)
+                    .arg(doc::FieldRows));
+        m_layout.rows.push_back(std::move(row));
+    }
+
+    void problem(const QString& text)
+    {
+        if (++m_problemCount <= kMaxProblems)
+            m_problems << text;
+    }
+
+    FieldRow rowOf(const CsvRecord& record)
+    {
+        static const QStringList heads = doc::fieldHeads();
         FieldRow row;
         for (size_t c = 0; c < record.cells.size(); ++c) {
             const CsvCell& cell = record.cells[c];
             const int column = int(c) + 1;
-            if (column > doc::FieldColumns) {
-                if (!cell.text.isEmpty()) {
-                    if (++problemCount <= kMaxProblems)
-                        problems << QStringLiteral("%1: 列は %2 までです（グループ, KEY, "
-                                                   "フィールド名, フィールドID, タイプ, サイズ）。")
-                                        .arg(cellPlace(cell.line, column))
-                                        .arg(doc::FieldColumns);
-                    break;
-                }
+            if (column > m_columns) {
+                if (cell.text.isEmpty())
+                    continue;
+                problem(QStringLiteral("%1: 列は %2 までです（%3）。")
+                            .arg(cellPlace(cell.line, column))
+                            .arg(m_columns)
+                            .arg(columnNames()));
+                break;
+            }
+            if (column > doc::FieldColumns) { // 形式, which the field grid does not hold
+                m_formatCells += cell.text.isEmpty() ? 0 : 1;
                 continue;
             }
             const QString text = unguard(cell.text);
-            if (!fieldGrid.acceptsText(column, text)) {
-                if (++problemCount <= kMaxProblems)
-                    problems << QStringLiteral("%1（%2）: %3")
-                                    .arg(cellPlace(cell.line, column), heads[column - 1],
-                                         refusal(fieldGrid, column, text));
+            const auto place = [&] {
+                return QStringLiteral("%1（%2）: ")
+                    .arg(cellPlace(cell.line, column), heads[column - 1]);
+            };
+            if (text.size() > fx::MaxCellText) {
+                problem(place() + QStringLiteral("%1 文字あり、セルに入る %2 文字を超えています。")
+                                      .arg(text.size())
+                                      .arg(fx::MaxCellText));
+                continue;
+            }
+            if (!m_grid.acceptsText(column, text)) {
+                problem(place() + refusal(m_grid, column, text));
                 continue;
             }
             row[c] = text;
         }
-        layout.rows.push_back(std::move(row));
+        return row;
     }
-    if (problemCount > 0) {
-        QString message =
-            QStringLiteral("CSV を取り込めません。\n") + problems.join(QLatin1Char('\n'));
-        if (problemCount > kMaxProblems)
-            message += QStringLiteral("\nほか %1 件").arg(problemCount - kMaxProblems);
-        throw qx::Error(message);
+
+    QString columnNames() const
+    {
+        QStringList names = doc::fieldHeads();
+        if (m_columns > doc::FieldColumns)
+            names << kFormatHead;
+        return names.join(QStringLiteral(", "));
     }
-    // The head row alone is an empty field grid (the export of one); nothing at all is no CSV.
-    if (layout.rows.empty() && !headRow)
+
+    const grid::GridModel& m_grid;
+    const int m_columns;
+    ImportedLayout m_layout;
+    qint64 m_blanks = 0;
+    int m_firstBlankLine = 0;
+    int m_formatCells = 0;
+    QStringList m_problems;
+    int m_problemCount = 0;
+};
+
+} // namespace
+
+ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fieldGrid)
+{
+    const QString text = decodeSource(bytes, ControlCharacters::Kept).text;
+    CsvReader reader(text);
+    CsvRecord record;
+    // Nothing at all is no CSV; the head row alone is an empty field grid (the export of one).
+    if (!reader.next(record))
         throw qx::Error(QStringLiteral("CSV を取り込めません。フィールド行がありません。"));
-    layout.summary = QStringLiteral("CSV: %1 行").arg(layout.rows.size());
+    const HeadRow head = headRowOf(record);
+    RowReader rows(fieldGrid, head);
+    if (head == HeadRow::None)
+        rows.add(record);
+    while (reader.next(record))
+        rows.add(record);
+    ImportedLayout layout = rows.finish();
+    if (layout.rows.empty() && head == HeadRow::None)
+        throw qx::Error(QStringLiteral("CSV を取り込めません。フィールド行がありません。"));
     return layout;
 }
 
@@ -257,7 +313,16 @@ QByteArray writeCsvLayout(const grid::GridModel& fieldGrid)
         for (int c = 1; c <= doc::FieldColumns; ++c) {
             if (c > 1)
                 out.append(QLatin1Char(','));
-            appendCsvCell(out, r == 0 ? heads[c - 1] : fieldGrid.cellText(r, c));
+            const QString text = r == 0 ? heads[c - 1] : fieldGrid.cellText(r, c);
+            // The import refuses what no cell of a sheet holds; so no such file is written.
+            if (text.size() > fx::MaxCellText)
+                throw qx::Error(QStringLiteral("%1 行目の%2が %3 文字あり、セルに入る %4 "
+                                               "文字を超えているため、CSV に書き出せません。")
+                                    .arg(r)
+                                    .arg(heads[c - 1])
+                                    .arg(text.size())
+                                    .arg(fx::MaxCellText));
+            appendCsvCell(out, text);
         }
         out.append(QLatin1String("\r\n"));
     }
@@ -273,7 +338,7 @@ bool saveCsvLayout(const grid::GridModel& fieldGrid, const QString& path, QStrin
 {
     try {
         savefile::writeAtomically(path, writeCsvLayout(fieldGrid));
-    } catch (const savefile::SaveError& e) {
+    } catch (const qx::Error& e) { // a save error, or a text too long for a cell
         if (failure)
             *failure = e.description();
         return false;

@@ -52,24 +52,45 @@ std::optional<QString> decodeCp932(QByteArrayView bytes)
 // The number (from 1) of the first line that the decoder does not read; 0 when it reads all.
 template <typename Decode> int firstBadLine(const QByteArray& bytes, Decode decode)
 {
-    int line = 1;
-    qsizetype start = 0;
-    // A line feed byte is never part of a longer character in UTF-8 or CP932.
-    while (start <= bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        if (!decode(QByteArrayView(bytes).sliced(start, end - start)))
-            return line;
-        start = end + 1;
-        ++line;
-    }
-    return 0;
+    int bad = 0;
+    forEachLine(QByteArrayView(bytes), [&](QByteArrayView line, int number) {
+        if (decode(line))
+            return true;
+        bad = number;
+        return false;
+    });
+    return bad;
 }
 
-bool isControl(char16_t u)
+bool isAscii(QByteArrayView line)
 {
-    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F;
+    return std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// Bytes that are valid CP932 but not UTF-8 throughout: when some of their lines are UTF-8 with
+// characters beyond ASCII, the file holds both. The encoding of most such lines is the file's
+// (on a tie, that of the first); the first line of the other is refused.
+void refuseMixedEncodings(const QByteArray& bytes)
+{
+    int utf8 = 0, cp932 = 0, firstUtf8 = 0, firstCp932 = 0;
+    forEachLine(QByteArrayView(bytes), [&](QByteArrayView line, int number) {
+        if (isAscii(line))
+            return true;
+        int& count = decodeUtf8(line) ? utf8 : cp932;
+        int& first = &count == &utf8 ? firstUtf8 : firstCp932;
+        if (count++ == 0)
+            first = number;
+        return true;
+    });
+    if (utf8 == 0)
+        return;
+    const bool mostlyUtf8 = utf8 > cp932 || (utf8 == cp932 && firstUtf8 < firstCp932);
+    const QString utf8Name = QStringLiteral("UTF-8");
+    const QString cp932Name = QStringLiteral("Shift_JIS (CP932)");
+    throw qx::Error(QStringLiteral("%1 行目: この行は %2 で、ほかの行の %3 "
+                                   "と文字コードが違います。一つの文字コードで保存してください。")
+                        .arg(mostlyUtf8 ? firstCp932 : firstUtf8)
+                        .arg(mostlyUtf8 ? cp932Name : utf8Name, mostlyUtf8 ? utf8Name : cp932Name));
 }
 
 } // namespace
@@ -109,7 +130,14 @@ QByteArray readSourceFile(const QString& path)
     return bytes;
 }
 
-SourceText decodeSource(const QByteArray& bytes)
+QString controlCharacterText(int line, char16_t u)
+{
+    return QStringLiteral("%1 行目: 制御文字 (0x%2) があります。テキストファイルではありません。")
+        .arg(line)
+        .arg(u, 2, 16, QLatin1Char('0'));
+}
+
+SourceText decodeSource(const QByteArray& bytes, ControlCharacters controls)
 {
     SourceText result;
     QByteArray body = bytes;
@@ -130,9 +158,15 @@ SourceText decodeSource(const QByteArray& bytes)
     } else if (std::optional<QString> utf8 = decodeUtf8(body)) {
         result.text = std::move(*utf8);
     } else if (std::optional<QString> cp932 = decodeCp932(body)) {
+        refuseMixedEncodings(body);
         result.encoding = SourceEncoding::Cp932;
         result.text = std::move(*cp932);
     } else {
+        // Each line in one or the other: a mixture.
+        if (firstBadLine(body, [](QByteArrayView line) {
+                return decodeUtf8(line) || decodeCp932(line);
+            }) == 0)
+            refuseMixedEncodings(body);
         // The encoding that reads further is the likelier one; its first bad line is named.
         const int line = std::max(firstBadLine(body, decodeUtf8), firstBadLine(body, decodeCp932));
         throw qx::Error(
@@ -141,16 +175,13 @@ SourceText decodeSource(const QByteArray& bytes)
                 .arg(line));
     }
 
-    const QString& text = result.text;
-    const auto control =
-        std::find_if(text.cbegin(), text.cend(), [](QChar ch) { return isControl(ch.unicode()); });
-    if (control != text.cend()) {
-        const qsizetype at = control - text.cbegin();
-        const int line = int(QStringView(text).first(at).count(QLatin1Char('\n'))) + 1;
-        throw qx::Error(
-            QStringLiteral("%1 行目: 制御文字 (0x%2) があります。テキストファイルではありません。")
-                .arg(line)
-                .arg(control->unicode(), 2, 16, QLatin1Char('0')));
+    if (controls == ControlCharacters::Refused) {
+        forEachLine(QStringView(result.text), [](QStringView line, int number) {
+            for (QChar ch : line)
+                if (isControlCharacter(ch.unicode()))
+                    throw qx::Error(controlCharacterText(number, ch.unicode()));
+            return true;
+        });
     }
     return result;
 }

@@ -152,6 +152,30 @@ QString wrapperProgram(const QString& copybook, bool segment)
     return program;
 }
 
+struct CobcRun {
+    bool ran = false;
+    int exitCode = -1;
+    std::string errors;
+};
+
+// `cobc -std=ibm -fsyntax-only` on the program, with the symbol listing written to listingPath
+// when one is given; copybooks are found in dir.
+CobcRun runCobc(const QTemporaryDir& dir, const QString& program, const QString& listingPath = {})
+{
+    QStringList args{QStringLiteral("-std=ibm"), QStringLiteral("-fsyntax-only")};
+    if (!listingPath.isEmpty())
+        args << QStringLiteral("--tsymbols") << QStringLiteral("-t") << listingPath;
+    args << QStringLiteral("-I") << dir.path() << program;
+    QProcess cobc;
+    cobc.setWorkingDirectory(dir.path());
+    cobc.start(QStringLiteral("cobc"), args);
+    CobcRun run;
+    run.ran = cobc.waitForFinished(60000) && cobc.exitStatus() == QProcess::NormalExit;
+    run.exitCode = cobc.exitCode();
+    run.errors = cobc.readAllStandardError().toStdString();
+    return run;
+}
+
 class CobcSizes : public testing::TestWithParam<CobcCase> {};
 
 TEST_P(CobcSizes, FieldSizesAndRecordLengthAreCobcs)
@@ -188,13 +212,9 @@ TEST_P(CobcSizes, FieldSizesAndRecordLengthAreCobcs)
         out.write(wrapperProgram(fileName, segment).toUtf8());
     }
     const QString listingPath = dir.filePath(QStringLiteral("listing.txt"));
-    QProcess cobc;
-    cobc.setWorkingDirectory(dir.path());
-    cobc.start(QStringLiteral("cobc"), {QStringLiteral("-std=ibm"), QStringLiteral("-fsyntax-only"),
-                                        QStringLiteral("--tsymbols"), QStringLiteral("-t"),
-                                        listingPath, QStringLiteral("-I"), dir.path(), compiled});
-    ASSERT_TRUE(cobc.waitForFinished(60000)) << "cobc did not run (is gnucobol3 installed?)";
-    ASSERT_EQ(cobc.exitCode(), 0) << cobc.readAllStandardError().toStdString();
+    const CobcRun run = runCobc(dir, compiled, listingPath);
+    ASSERT_TRUE(run.ran) << "cobc did not run (is gnucobol3 installed?)";
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
     QFile listingFile(listingPath);
     ASSERT_TRUE(listingFile.open(QIODevice::ReadOnly));
     const std::vector<Symbol> records = readListing(QString::fromUtf8(listingFile.readAll()));
@@ -225,5 +245,67 @@ INSTANTIATE_TEST_SUITE_P(Copybooks, CobcSizes, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<CobcCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// Entries cobc refuses are refused by the import too, naming the line.
+struct CobcRefusalCase {
+    const char* name;
+    const char* entries; // under "01  R.", one a line, written from column 12
+    const char* message;
+};
+
+class CobcRefusals : public testing::TestWithParam<CobcRefusalCase> {};
+
+TEST_P(CobcRefusals, RefusedByCobcAndByTheImport)
+{
+    const CobcRefusalCase& c = GetParam();
+    QByteArray copybook = "       01  R.\n";
+    for (const QByteArray& line : QByteArray(c.entries).split('\n'))
+        copybook += "           " + line + '\n';
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [name, text] :
+         {std::pair{QStringLiteral("r.cpy"), copybook},
+          std::pair{QStringLiteral("wrapper.cob"),
+                    wrapperProgram(QStringLiteral("r.cpy"), false).toUtf8()}}) {
+        QFile out(dir.filePath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    const CobcRun run = runCobc(dir, dir.filePath(QStringLiteral("wrapper.cob")));
+    ASSERT_TRUE(run.ran) << "cobc did not run (is gnucobol3 installed?)";
+    EXPECT_NE(run.exitCode, 0) << "cobc accepted it";
+
+    std::string refusal = "(imported)";
+    try {
+        importer::Copybook::read(copybook).layout();
+    } catch (const qx::Error& e) {
+        refusal = e.description().toStdString();
+    }
+    EXPECT_EQ(refusal, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CobcRefusals,
+    testing::Values(
+        CobcRefusalCase{"sign_on_packed", "05  A PIC S9(5) COMP-3 SIGN LEADING SEPARATE.",
+                        "2 行目: USAGE COMP-3 の「A」に SIGN は書けません（SIGN は USAGE DISPLAY "
+                        "の項目に書きます）。"},
+        CobcRefusalCase{"sign_on_binary", "05  A PIC S9(4) BINARY SIGN TRAILING.",
+                        "2 行目: USAGE BINARY の「A」に SIGN は書けません（SIGN は USAGE DISPLAY "
+                        "の項目に書きます）。"},
+        CobcRefusalCase{"sign_on_comp5", "05  A PIC S9(9) COMP-5 SIGN IS LEADING.",
+                        "2 行目: USAGE COMP-5 の「A」に SIGN は書けません（SIGN は USAGE DISPLAY "
+                        "の項目に書きます）。"},
+        CobcRefusalCase{"sign_on_comp1", "05  A COMP-1 SIGN LEADING.",
+                        "2 行目: USAGE COMP-1 の「A」に SIGN は書けません（SIGN は USAGE DISPLAY "
+                        "の項目に書きます）。"},
+        CobcRefusalCase{"sign_under_packed_group",
+                        "05  G COMP-3.\n    10  A PIC S9(5) SIGN LEADING.",
+                        "3 行目: USAGE COMP-3 の「A」に SIGN は書けません（SIGN は USAGE DISPLAY "
+                        "の項目に書きます）。"}),
+    [](const testing::TestParamInfo<CobcRefusalCase>& param) {
+        return std::string(param.param.name);
+    });
 
 } // namespace

@@ -202,6 +202,49 @@ TEST(CopybookSource, ContinuationDebugAndCommentLinesAndFreeForm)
     EXPECT_EQ(rowsText(free), "|0|名前|A|Text|2\n|0|B|B|Text|1");
 }
 
+TEST(CopybookSource, LinesEndInCrLfLfOrALoneCr)
+{
+    const QByteArray lf =
+        fixed({"01  R.", "* comment", "    05  A PIC X(2). *> 名前", "    05  B PIC 9."});
+    const std::string expected = "|0|名前|A|Text|2\n|0|B|B|Integer|1";
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().toStdString());
+        QByteArray source = lf;
+        source.replace("\n", end);
+        EXPECT_EQ(rowsText(importOf(source)), expected);
+        // Lines are numbered alike in messages.
+        EXPECT_EQ(refusalOf(source + "       05  C PIC Q." + end),
+                  "5 行目: PICTURE「Q」は読めません（「Q」は PICTURE の文字ではありません）。");
+    }
+}
+
+// A file of UTF-8 and CP932 lines, as two editors saved it: the encoding of most of its lines
+// beyond ASCII is the file's (on a tie the first's), and the first line of the other is named.
+TEST(CopybookSource, MixedEncodingsAreRefusedNamingTheFirstLineOfTheOtherKind)
+{
+    const auto line = [](const char* utf8, bool cp932) {
+        QStringEncoder toCp932("windows-31j");
+        const QByteArray text = "       " + QByteArray(utf8) + '\n';
+        return cp932 ? QByteArray(toCp932.encode(QString::fromUtf8(text))) : text;
+    };
+    const QByteArray head = line("01  R.", false);
+    const QByteArray utf8A = line("    05  A PIC X. *> 受注番号", false);
+    const QByteArray cp932B = line("    05  B PIC X. *> 顧客", true);
+    const QByteArray cp932C = line("    05  C PIC X. *> 金額", true);
+    EXPECT_EQ(refusalOf(head + utf8A + cp932B),
+              "3 行目: この行は Shift_JIS (CP932) で、ほかの行の UTF-8 "
+              "と文字コードが違います。一つの文字コードで保存してください。");
+    EXPECT_EQ(refusalOf(head + cp932B + utf8A + cp932C),
+              "3 行目: この行は UTF-8 で、ほかの行の Shift_JIS (CP932) "
+              "と文字コードが違います。一つの文字コードで保存してください。");
+    EXPECT_EQ(rowsText(importOf(head + cp932B + cp932C)), "|0|顧客|B|Text|1\n|0|金額|C|Text|1");
+    // UTF-8 lines that are no CP932 (an ideographic space ends in a byte CP932 does not have).
+    const QByteArray utf8Space = line("    05  D PIC X. *> 備考\u3000欄", false);
+    EXPECT_EQ(refusalOf(head + cp932B + utf8Space + utf8A),
+              "2 行目: この行は Shift_JIS (CP932) で、ほかの行の UTF-8 "
+              "と文字コードが違います。一つの文字コードで保存してください。");
+}
+
 TEST(CopybookRecords, SegmentWithoutRecordAndTheRecordChosen)
 {
     const ImportedLayout segment =
@@ -229,9 +272,9 @@ TEST(CopybookRecords, SegmentWithoutRecordAndTheRecordChosen)
 // What a list of records shows, and records of the same name told apart by their position.
 TEST(CopybookRecords, EachWithItsLevelLineFieldsAndLength)
 {
-    const Copybook copybook = Copybook::read(
-        fixed({"    05  LEAD PIC X.", "01  REC.", "    05  A PIC X(3) OCCURS 2.", "01  REC.",
-               "    05  B PIC 9(4) COMP.", "77  COUNTER PIC 9.", "01  FILLER.", "    05  C PIC X."}));
+    const Copybook copybook = Copybook::read(fixed(
+        {"    05  LEAD PIC X.", "01  REC.", "    05  A PIC X(3) OCCURS 2.", "01  REC.",
+         "    05  B PIC 9(4) COMP.", "77  COUNTER PIC 9.", "01  FILLER.", "    05  C PIC X."}));
     std::vector<std::string> seen;
     for (const importer::CopybookRecord& r : copybook.records())
         seen.push_back(r.name.toStdString() + "|" + std::to_string(r.level) + "|" +
@@ -278,6 +321,28 @@ TEST(CopybookSummary, SaysWhatWasImportedAndWhatWasLeftOut)
               "COBOL: 4 項目 / 4 バイト、OCCURS DEPENDING ON 1 件は最大回数");
     EXPECT_EQ(layout.warnings.join(QLatin1Char('\n')).toStdString(),
               "3 行目: 「T」の OCCURS DEPENDING ON は最大の 3 回で取り込みました。");
+}
+
+// Long chains of redefinitions, under a record and of 01 records each redefining the one before:
+// all read, and the warning names the first few lines and counts the rest.
+TEST(CopybookSummary, LongRedefinesChainsAreReadAndTheWarningStaysShort)
+{
+    QByteArray items = fixed({"01  R.", "    05  A PIC X(2)."});
+    QByteArray records = fixed({"01  R0 PIC X(2)."});
+    for (int i = 1; i <= 20000; ++i) {
+        items += fixed({"    05  B REDEFINES A PIC X."});
+        records += "       01  R" + QByteArray::number(i) + " REDEFINES R" +
+                   QByteArray::number(i - 1) + " PIC X.\n";
+    }
+    const ImportedLayout layout = importOf(items);
+    EXPECT_EQ(layout.summary.toStdString(), "COBOL: 1 項目 / 2 バイト、REDEFINES 20000 件は除外");
+    EXPECT_EQ(layout.warnings.join(QLatin1Char('\n')).toStdString(),
+              "REDEFINES 20000 件の項目は除外しました（3、4、5、6、7 行目ほか 19995 件）。");
+
+    const Copybook copybook = Copybook::read(records);
+    ASSERT_EQ(copybook.records().size(), 20001u);
+    EXPECT_EQ(copybook.records().back().line, 20001);
+    EXPECT_EQ(rowsText(copybook.layout(QStringLiteral("R20000"))), "|0|R20000|R20000|Text|1");
 }
 
 TEST(CopybookApply, FillsTheGridFromRowOneAndSetsTheRecordSizeAndFileId)
@@ -402,9 +467,61 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"continuation_without_quote",
                     fixed({"01  R.", "    05  A PIC X(9) VALUE \"OPEN", "-       CLOSE\"."}),
                     "3 行目: 続きの行は、前の行の定数を続ける引用符で始めてください。"},
+        RefusalCase{"picture_count_too_large",
+                    fixed({"01  R.", "    05  A PIC X(99999999999999999999)."}),
+                    "2 行目: PICTURE「X(99999999999999999999)」は読めません（繰り返しの回数 "
+                    "99999999999999999999 が大きすぎます）。"},
+        RefusalCase{"size_far_too_large",
+                    fixed({"01  R.", "    05  A PIC X(999999999999)X(999999999999)."}),
+                    "2 行目: 「A」のサイズ 1 兆バイト以上は 99999 を超えています。"},
+        RefusalCase{"record_over_32767",
+                    fixed({"01  R.", "    05  A PIC X(20000).", "    05  B PIC X(20000)."}),
+                    "3 行目: 「B」でレコード長が 32767 バイトを超えます（このレコードは 40000 "
+                    "バイト）。"},
+        RefusalCase{"record_over_32767_in_a_table",
+                    fixed({"01  R.", "    05  T OCCURS 3.", "        10  A PIC X(9999).",
+                           "        10  B PIC X(2000)."}),
+                    "3 行目: 「A(3)」でレコード長が 32767 バイトを超えます（このレコードは 35997 "
+                    "バイト）。"},
+        RefusalCase{"comment_longer_than_a_cell",
+                    ">>SOURCE FREE\n01 R.\n05 A PIC X. *> " + QByteArray(40000, 'x') + "\n",
+                    "3 行目: コメントが 32767 文字を超えています（40000 文字）。"},
+        RefusalCase{"name_longer_than_a_cell",
+                    ">>SOURCE FREE\n01 R.\n05 A" + QByteArray(32767, 'x') + " PIC X.\n",
+                    "3 行目: データ名が 32767 文字を超えています（32768 文字）。"},
         RefusalCase{"conditional_directive", fixed({">>IF X DEFINED", "01  R PIC X."}),
                     "1 行目: 指示「>>IF X DEFINED」は読めません。"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+// A record over 500 fields keeps no entries after its 501st field, yet its fields and bytes are
+// those of all its entries, later records are read, and its refusal is the same.
+TEST(CopybookRecords, AfterItsFiveHundredFirstFieldARecordIsCountedNotKept)
+{
+    std::vector<std::string> lines{"01  BIG.", "    05  G OCCURS 3."};
+    for (int i = 1; i <= 200; ++i)
+        lines.push_back("        10  A" + std::to_string(i) + " PIC X(2).");
+    for (const char* line :
+         {"    05  P COMP-3.", "        10  P1 PIC S9(5).", "        10  P2 REDEFINES P1 PIC 9(5).",
+          "    05  S PIC S9(3) SIGN LEADING SEPARATE.", "01  SMALL.", "    05  X PIC X(7)."})
+        lines.push_back(line);
+    QByteArray source;
+    for (const std::string& l : lines)
+        source += "       " + QByteArray::fromStdString(l) + '\n';
+
+    const Copybook copybook = Copybook::read(source);
+    const std::vector<importer::CopybookRecord> records = copybook.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, 602);
+    EXPECT_EQ(records[0].bytes, 1207);
+    EXPECT_EQ(records[1].fields, 1);
+    EXPECT_EQ(rowsText(copybook.layout(QStringLiteral("SMALL"))), "|0|X|X|Text|7");
+    EXPECT_EQ(refusalOf(source),
+              "103 行目: 「A101」で項目が 500 を超えます（このレコードは 602 項目）。");
+
+    // What is counted is checked as what is kept.
+    source.insert(source.indexOf("           05  S "), "           05  Z.\n");
+    EXPECT_EQ(refusalOf(source), "206 行目: 「Z」に PICTURE がありません。");
+}
 
 TEST(CopybookRecords, RecordNotFoundNamesTheRecordsThereAre)
 {

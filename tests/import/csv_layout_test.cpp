@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // Rows as text: cells joined by '|', rows by new lines, line breaks inside cells shown as \r, \n.
@@ -104,9 +106,50 @@ INSTANTIATE_TEST_SUITE_P(
             "key_that_is_no_check_box", "a,x,,,,\n",
             "refused: CSV を取り込めません。\n1 行目 2 列目（KEY）: 「x」は 1（チェックあり）か 0 "
             "か空で書きます。"},
+        CsvCase{"501_rows", rowsOf(501, ",0,a,A,Text,1"),
+                "refused: CSV を取り込めません。502 行目: フィールド行が 500 を超えます。"},
+        CsvCase{"blank_rows_count_where_a_row_follows",
+                "a,,,,,1\n" + QByteArray(499, '\n') + "b,,,,,1\n",
+                "refused: CSV を取り込めません。501 行目: フィールド行が 500 を超えます。"},
+        CsvCase{"blank_rows_at_the_end_do_not", "a,,,,,1\n" + QByteArray(5000, '\n') + ",,\r\n",
+                "a|||||1"},
+        CsvCase{"lone_cr_line_ends", "a,,,,,1\rb,,,,,2\r", "a|||||1\nb|||||2"},
         CsvCase{
-            "501_rows", rowsOf(501, ",0,a,A,Text,1"),
-            "refused: CSV を取り込めません。502 行目: フィールド行が 500 を超えます（501 行）。"},
+            "tab_separated",
+            "グループ\tKEY\tフィールド名\tフィールドID\tタイプ\tサイズ\n受注\t1\tA\tA\tText\t1\n",
+            "refused: CSV を取り込めません。1 行目: 列がタブで区切られています（グループ, KEY, "
+            "フィールド名, フィールドID, タイプ, サイズ）。CSV の列はカンマ (,) で区切ります。"},
+        CsvCase{
+            "semicolon_separated_without_head_row", "受注;1;受注番号;JNO;Text;10\n",
+            "refused: CSV を取り込めません。1 行目: 列がセミコロン (;) で区切られています（受注, "
+            "1, 受注番号, JNO, Text, 10）。CSV の列はカンマ (,) で区切ります。"},
+        CsvCase{"other_head_row", "グループ,KEY,名前,ID,タイプ,サイズ\n,0,a,A,Text,1\n",
+                "refused: CSV を取り込めません。1 行目: 見出し行「グループ, KEY, 名前, ID, タイプ, "
+                "サイズ」は、グループ, KEY, フィールド名, フィールドID, タイプ, サイズ の 6 列（7 "
+                "列目に 形式 も書けます）ではありません。"},
+        CsvCase{"heads_in_another_order", "KEY,グループ,フィールド名,フィールドID,タイプ,サイズ\n",
+                "refused: CSV を取り込めません。1 行目: 見出し行「KEY, グループ, フィールド名, "
+                "フィールドID, タイプ, サイズ」は、グループ, KEY, フィールド名, フィールドID, "
+                "タイプ, サイズ の 6 列（7 列目に 形式 も書けます）ではありません。"},
+        CsvCase{"head_row_of_four_columns", "グループ,KEY,フィールド名,サイズ\n",
+                "refused: CSV を取り込めません。1 行目: 見出し行「グループ, KEY, フィールド名, "
+                "サイズ」は、グループ, KEY, フィールド名, フィールドID, タイプ, サイズ の 6 列（7 "
+                "列目に 形式 も書けます）ではありません。"},
+        CsvCase{"eighth_column_after_format",
+                "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\n,0,a,A,Text,1,X(1),x\n",
+                "refused: CSV を取り込めません。\n2 行目 8 列目: 列は 7 までです（グループ, KEY, "
+                "フィールド名, フィールドID, タイプ, サイズ, 形式）。"},
+        CsvCase{"control_character_in_quotes_kept",
+                "\"a\x01"
+                "b\",,\"\x7F\",,,\n",
+                "a\x01"
+                "b||\x7F|||"},
+        CsvCase{"control_character_outside_quotes", "a,b\x01,,,,\n",
+                "refused: 1 行目: 制御文字 (0x01) があります。テキストファイルではありません。"},
+        CsvCase{"cell_longer_than_a_sheet_cell",
+                "a,0,b\n,0," + QByteArray(40000, 'x') + ",ID,Text,1\n",
+                "refused: CSV を取り込めません。\n2 行目 3 列目（フィールド名）: 40000 文字あり、"
+                "セルに入る 32767 文字を超えています。"},
         CsvCase{"seventh_column", "a,,,,,,extra\n",
                 "refused: CSV を取り込めません。\n1 行目 7 列目: 列は 6 までです（グループ, KEY, "
                 "フィールド名, フィールドID, タイプ, サイズ）。"},
@@ -135,7 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"head_row_alone_is_an_empty_grid",
                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n", ""},
         CsvCase{"empty_file", "", "refused: CSV を取り込めません。フィールド行がありません。"},
-        CsvCase{"utf16", QByteArray("\xFF\xFE" "a\0,\0", 6),
+        CsvCase{"utf16",
+                QByteArray("\xFF\xFE"
+                           "a\0,\0",
+                           6),
                 "refused: UTF-16 のファイルは読めません。UTF-8 か Shift_JIS (CP932) "
                 "で保存してください。"},
         CsvCase{"binary_file", QByteArray("PK\x03\x04\x14\x00", 6),
@@ -170,6 +216,97 @@ TEST(CsvExport, HeadRowRowsUpToTheLastWithTextQuotedAndGuarded)
               ",0,,,,\r\n");
     EXPECT_EQ(importer::writeCsvLayout(*doc::makeFieldGrid()).toStdString(),
               "\xEF\xBB\xBFグループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n");
+}
+
+TEST(CsvImport, FormatColumnAfterTheHeadRowIsReadPastAndSaidSo)
+{
+    const importer::ImportedLayout layout =
+        importer::readCsvLayout("グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\n"
+                                ",0,a,A,Text,1,X(1)\n,0,b,B,Long,4\n,0,c,C,Text,2,\"X(2)\"\n",
+                                *doc::makeFieldGrid());
+    EXPECT_EQ(rowsText(layout), "|0|a|A|Text|1\n|0|b|B|Long|4\n|0|c|C|Text|2");
+    EXPECT_EQ(layout.warnings.join(QLatin1Char('\n')).toStdString(),
+              "7 列目（形式）のセル 2 個は取り込みませんでした。");
+}
+
+TEST(CsvExport, ControlCharactersGoInQuotesAndTooLongACellIsRefusedNamingIt)
+{
+    const auto grid = doc::makeFieldGrid();
+    grid->setCellText(1, doc::ColName, QStringLiteral("A\u0001B"));
+    grid->setCellText(1, doc::ColId, QString(QChar(0x7F)));
+    EXPECT_EQ(importer::writeCsvLayout(*grid).toStdString(),
+              "\xEF\xBB\xBFグループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n"
+              ",,\"A\x01"
+              "B\",\"\x7F\",,\r\n");
+
+    grid->setCellText(3, doc::ColGroup, QString(40000, QLatin1Char('x')));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    QString failure;
+    EXPECT_FALSE(importer::saveCsvLayout(*grid, path, &failure));
+    EXPECT_EQ(failure.toStdString(), "3 行目のグループが 40000 文字あり、セルに入る 32767 "
+                                     "文字を超えているため、CSV に書き出せません。");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Random field grids, their cells drawn from what CSV and spreadsheets treat specially (commas,
+// quotes, line ends, formula starts, apostrophes, control characters, byte order marks, blanks,
+// characters beyond the BMP): export then import gives every cell back as it was.
+TEST(CsvRoundTrip, RandomGridsComeBackCellForCell)
+{
+    std::mt19937 random(22);
+    const QStringList pieces{
+        QStringLiteral(","),        QStringLiteral("\""),     QStringLiteral("\r\n"),
+        QStringLiteral("\n"),       QStringLiteral("\r"),     QStringLiteral("'"),
+        QStringLiteral("="),        QStringLiteral("+"),      QStringLiteral("-"),
+        QStringLiteral("@"),        QStringLiteral("\t"),     QStringLiteral(" "),
+        QStringLiteral(";"),        QStringLiteral("\u0001"), QStringLiteral("\u001F"),
+        QStringLiteral("\u007F"),   QString(QChar(0)),        QStringLiteral("\uFEFF"),
+        QStringLiteral("\u3000"),   QStringLiteral("受注"),   QStringLiteral("ｶﾅ"),
+        QStringLiteral("😀"),        QStringLiteral("a"),      QStringLiteral("Z9"),
+        QStringLiteral("グループ"), QStringLiteral("\u200B")};
+    const QStringList types = doc::typeListText().split(QLatin1Char('\t'));
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto text = [&] {
+        QString t;
+        for (int k = pick(6); k > 0; --k)
+            t += pieces[pick(int(pieces.size()))];
+        return t;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        const auto grid = doc::makeFieldGrid();
+        const int rows = 1 + pick(round % 100 == 0 ? doc::FieldRows : 12);
+        for (int r = 1; r <= rows; ++r) {
+            if (pick(8) == 0)
+                continue; // a blank row among the others
+            grid->setCellText(r, doc::ColGroup, text());
+            grid->setCellText(r, doc::ColKey,
+                              QStringList{{}, QStringLiteral("0"), QStringLiteral("1")}[pick(3)]);
+            grid->setCellText(r, doc::ColName, text());
+            grid->setCellText(r, doc::ColId, text());
+            grid->setCellText(r, doc::ColType,
+                              pick(4) == 0 ? QString() : types[pick(int(types.size()))]);
+            grid->setCellText(r, doc::ColSize,
+                              pick(4) == 0 ? QString() : QString::number(pick(100000)));
+        }
+        const QByteArray csv = importer::writeCsvLayout(*grid);
+        importer::ImportedLayout layout;
+        try {
+            layout = importer::readCsvLayout(csv, *grid);
+        } catch (const qx::Error& e) {
+            FAIL() << "round " << round << ": " << e.what();
+        }
+        ASSERT_LE(layout.rows.size(), size_t(rows)) << round;
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= doc::FieldColumns; ++c) {
+                const QString back = size_t(r) <= layout.rows.size()
+                                         ? layout.rows[size_t(r - 1)][size_t(c - 1)]
+                                         : QString();
+                ASSERT_EQ(back, grid->cellText(r, c))
+                    << "round " << round << ", row " << r << ", column " << c;
+            }
+    }
 }
 
 // The largest layout: 500 rows, every cell filled, with texts that need quoting and guarding.

@@ -1,10 +1,12 @@
 // Fuzzes the copybook and CSV readers: any bytes are either imported or refused with qx::Error;
-// an import gives no more than 500 rows, each of which the field grid's cells accept. The first
-// byte chooses the reader (even: copybook, odd: CSV).
+// an import gives no more than 500 rows, each of which the field grid's cells accept, and a CSV
+// import exported and imported again gives the same rows. The first byte chooses the reader
+// (even: copybook, odd: CSV).
 #include "Copybook.h"
 #include "CsvLayout.h"
 #include "QxError.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,26 @@ void check(const importer::ImportedLayout& layout, const grid::GridModel& grid)
         for (int c = 1; c <= doc::FieldColumns; ++c)
             if (!grid.acceptsText(c, row[size_t(c - 1)]))
                 std::abort();
+}
+
+// The rows put into a field grid, written as CSV and read back: the same, but for empty rows at
+// the end, which an export leaves out.
+void checkRoundTrip(const importer::ImportedLayout& layout)
+{
+    const auto grid = doc::makeFieldGrid();
+    for (size_t r = 0; r < layout.rows.size(); ++r)
+        for (int c = 1; c <= doc::FieldColumns; ++c)
+            grid->setCellText(int(r) + 1, c, layout.rows[r][size_t(c - 1)]);
+    std::vector<importer::FieldRow> rows = layout.rows;
+    while (!rows.empty() && std::all_of(rows.back().begin(), rows.back().end(),
+                                        [](const QString& t) { return t.isEmpty(); }))
+        rows.pop_back();
+    try {
+        if (importer::readCsvLayout(importer::writeCsvLayout(*grid), *grid).rows != rows)
+            std::abort();
+    } catch (const qx::Error&) {
+        std::abort(); // what was read once is written and read again
+    }
 }
 
 } // namespace
@@ -39,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         } else {
-            check(importer::readCsvLayout(bytes, *grid), *grid);
+            const importer::ImportedLayout layout = importer::readCsvLayout(bytes, *grid);
+            check(layout, *grid);
+            checkRoundTrip(layout);
         }
     } catch (const qx::Error&) {
     }

@@ -31,3 +31,6 @@
                10  GS-B       PIC 9(3).
            05  NAT            PIC N(10).
            05  NAT-U          PIC N(4)   USAGE NATIONAL.
+           05  G-SIGN-MIX     SIGN LEADING SEPARATE.
+               10  GM-P       PIC S9(5)  COMP-3.
+               10  GM-D       PIC S9(3).
