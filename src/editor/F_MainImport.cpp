@@ -183,9 +183,14 @@ void F_Main::Menu_File_Export_Click()
     if (!path || refuseOverwritingInput(*path))
         return;
     try {
-        if (!importer::saveCsvLayout(*m_fieldGrid, *path))
-            m_messages->show(importer::csvSaveFailedText(), MessageBox::Buttons::Ok,
-                             MessageBox::Icon::Information, layoutfile::saveFailureTitle());
+        // The reason (the path and the system's word, or the cell too long to write) goes
+        // under the box's text.
+        QString failure;
+        if (!importer::saveCsvLayout(*m_fieldGrid, *path, &failure))
+            m_messages->showWithInformativeText(importer::csvSaveFailedText(), failure,
+                                                MessageBox::Buttons::Ok,
+                                                MessageBox::Icon::Information,
+                                                layoutfile::saveFailureTitle());
     } catch (const std::bad_alloc&) { // nothing was written; an earlier file is as it was
         m_messages->showWithInformativeText(
             importer::csvSaveFailedText(), QStringLiteral("メモリが足りません。"),

@@ -548,6 +548,8 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("CSV を保存できませんでした。"));
         QCOMPARE(box.icon, MessageBox::Icon::Information);
         QCOMPARE(box.title, layoutfile::saveFailureTitle());
+        QVERIFY2(box.informativeText.contains(QStringLiteral("out.csv")), // and why, under it
+                 qPrintable(box.informativeText));
         QVERIFY(!QFile::exists(path));
         // A folder where the file should go: nothing replaced, the folder stays.
         w.cmdImport->answerFile(dir.path());
