@@ -222,7 +222,7 @@ ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fie
                                          refusal(fieldGrid, column, text));
                 continue;
             }
-            row[c] = text;
+            row[c] = fieldGrid.inputText(column, text);
         }
         layout.rows.push_back(std::move(row));
     }

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
             ",0,数量,QTY,Integer,4\n",
             "受注|1|受注番号|JNO|Text|10\n|0|数量|QTY|Integer|4"},
         CsvCase{"no_head_row", "G,,名前,ID,Long,8\n", "G||名前|ID|Long|8"},
+        // A size a spreadsheet wrote with full-width digits is the number it shows.
+        CsvCase{"full_width_size", "G,,名前,ID,Long,１２\n", "G||名前|ID|Long|12"},
         CsvCase{"quotes_commas_and_line_breaks",
                 "\"a,b\",1,\"two\r\nlines\",\"say \"\"hi\"\"\",Text,3\r\n\"\",,\"\n\",,,\r\n",
                 "a,b|1|two\\r\\nlines|say \"hi\"|Text|3\n||\\n|||"},
@@ -135,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"head_row_alone_is_an_empty_grid",
                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n", ""},
         CsvCase{"empty_file", "", "refused: CSV を取り込めません。フィールド行がありません。"},
-        CsvCase{"utf16", QByteArray("\xFF\xFE" "a\0,\0", 6),
+        CsvCase{"utf16",
+                QByteArray("\xFF\xFE"
+                           "a\0,\0",
+                           6),
                 "refused: UTF-16 のファイルは読めません。UTF-8 か Shift_JIS (CP932) "
                 "で保存してください。"},
         CsvCase{"binary_file", QByteArray("PK\x03\x04\x14\x00", 6),
