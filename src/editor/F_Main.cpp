@@ -612,7 +612,7 @@ void F_Main::printSheet(bool toPrinter)
         dialogs::PrintJob job;
         job.documentName =
             file.isEmpty() ? layoutfile::applicationTitle() : QFileInfo(file).completeBaseName();
-        job.pageLayout = renderer.pageLayout();
+        job.pageLayout = renderer.pageSetupLayout();
         job.pageCount = renderer.pageCount();
         job.paint = [&renderer](QPagedPaintDevice& device, int first, int last) {
             return render::paintPages(device, renderer, first, last);
