@@ -24,6 +24,9 @@ namespace editor {
  *    "before" texts to m_recorded gives the state of the index below it.
  * 3. m_saved is the document as it was last opened, saved or emptied by New; the document is
  *    modified exactly when m_recorded differs from it.
+ * 4. A step that changed field cells shows them when it is undone or redone: its first changed
+ *    cell becomes the current cell and its block the selection (the block the user had selected
+ *    when it holds every changed cell, as a paste or a cut does, else that one cell).
  */
 class DocumentHistory : public QObject {
     Q_OBJECT
@@ -62,6 +65,9 @@ signals:
     void modifiedChanged(bool modified);
     // After every step recorded, undone or redone, and after restart().
     void documentChanged();
+    // A step undone or redone has made the field cell at row, column current (for the view to
+    // scroll to it).
+    void cellShown(int row, int column);
 
 private:
     struct Change {
@@ -71,6 +77,13 @@ private:
         QString after;
     };
     class Step;
+    // Where a step shows itself in the field grid; row 0: it changed header texts only.
+    struct Place {
+        int row = 0, column = 0;
+        grid::GridModel::Block block;
+    };
+    Place placeOf(const std::vector<Change>& changes) const;
+    void show(const Place& place);
 
     void gridChanged(int topRow, int bottomRow);
     void collectHeader(std::vector<Change>& changes) const;

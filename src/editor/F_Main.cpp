@@ -89,8 +89,7 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
     // A header box edit is one undo step once committed: Enter, or the focus leaving the box.
     for (int f = 1; f <= doc::HeaderCount; ++f) {
         QLineEdit* box = headerBox(f);
-        connect(box, &QLineEdit::editingFinished, this,
-                [this] { m_history->recordHeader(QStringLiteral("ヘッダーの編集")); });
+        connect(box, &QLineEdit::editingFinished, this, &F_Main::confirmHeaderBoxes);
         box->installEventFilter(this);
     }
     connect(m_history.get(), &editor::DocumentHistory::modifiedChanged, this,
@@ -102,6 +101,10 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
         updateStatusLine();
     });
     connect(Txt_RecSize, &QLineEdit::textChanged, this, &F_Main::updateStatusLine);
+    connect(m_history.get(), &editor::DocumentHistory::cellShown, this,
+            [this](int row, int column) {
+                Spd_Main->scrollTo(m_fieldGrid->index(row - 1, column - 1));
+            });
     connect(Spd_Main, &grid::GridView::editRefused, this, &F_Main::showEditRefusal);
     connect(Spd_Main, &grid::GridView::editEnded, this, [this] {
         if (!m_refusalReverted && !m_refusal.isEmpty()) {
@@ -239,6 +242,7 @@ void F_Main::buildFileMenu()
                     &F_Main::Menu_File_NSave_Click);
     Menu_File_Save = addMenuItem(Menu_File, "Menu_File_Save", QStringLiteral("上書き保存(&N)"),
                                  &F_Main::Menu_File_Save_Click);
+    Menu_File_Save->setShortcut(QKeySequence::Save);
     Menu_File_Sep02 = addMenuSeparator(Menu_File, "Menu_File_Sep02");
     buildImportMenuGroup();
     // Print preview and printing, a group of their own; no Ctrl+P, which pastes in the grid.
@@ -305,7 +309,7 @@ void F_Main::Form_Load()
 void F_Main::commitPendingEdits()
 {
     Spd_Main->commitOrRevertEdit();
-    m_history->recordHeader(QStringLiteral("ヘッダーの編集"));
+    confirmHeaderBoxes();
 }
 
 bool F_Main::confirmUnsavedChanges()
@@ -354,21 +358,15 @@ void F_Main::Menu_Edit_Redo_Click()
     m_history->redo();
 }
 
-// In a header box, Ctrl+Z and Ctrl+Y undo and redo the box's own typing while it has some not yet
-// committed; otherwise they reach the edit menu and act on the document.
 bool F_Main::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* box = qobject_cast<QLineEdit*>(object);
-        if (box && (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))) {
-            for (int f = 1; f <= doc::HeaderCount; ++f)
-                if (headerBox(f) == box && box->text() == m_history->recordedHeader(f)) {
-                    event->ignore();
-                    return true;
-                }
-        }
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        for (int f = 1; f <= doc::HeaderCount; ++f)
+            if (object == headerBox(f) && headerBoxUndoKey(f, static_cast<QKeyEvent*>(event)))
+                return true;
     }
+    if (object == Lbl_Status && event->type() == QEvent::Resize)
+        fitStatusLine();
     return QMainWindow::eventFilter(object, event);
 }
 
@@ -570,9 +568,10 @@ void F_Main::Btn_Adv_Click()
     }
     Xls_FileName = m_cmdSave->fileName();
 
+    const QRect place = frameGeometry();
     hide();
     auto progressWindow = std::make_unique<F_Syori>();
-    progressWindow->showCentred();
+    progressWindow->showOver(place);
     emit progressWindowShown(progressWindow.get());
     try {
         LayoutGenerator generator(*this, *progressWindow,
@@ -636,6 +635,9 @@ void F_Main::buildStatusLine()
     Lbl_Status->setObjectName(QStringLiteral("Lbl_Status"));
     Lbl_Status->setTextFormat(Qt::RichText);
     Lbl_Status->setContentsMargins(twips(120), 0, 0, 0); // under the grid's left edge
+    // However long its messages, the line never widens the window: what does not fit is cut.
+    Lbl_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Lbl_Status->installEventFilter(this);
     statusBar()->addWidget(Lbl_Status, 1);
 }
 
@@ -665,9 +667,12 @@ void F_Main::updateStatusLine()
     editor::StatusLine line = editor::statusLine(*m_fieldGrid, Txt_RecSize->text());
     if (!m_importSummary.isEmpty())
         line.summary = m_importSummary; // with its counts of what was left out
-    QString text = line.html();
-    if (!m_refusal.isEmpty())
-        text = QStringLiteral("<span style=\"color:#c00000\">%1</span>　%2")
-                   .arg(m_refusal.toHtmlEscaped(), text);
-    Lbl_Status->setText(text);
+    QStringList html = line.htmlParts();
+    QStringList plain = line.textParts();
+    if (!m_refusal.isEmpty()) {
+        html.prepend(QStringLiteral("<span style=\"color:#c00000\">%1</span>")
+                         .arg(m_refusal.toHtmlEscaped()));
+        plain.prepend(m_refusal);
+    }
+    showStatusParts(html, plain);
 }

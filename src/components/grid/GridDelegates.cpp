@@ -160,16 +160,33 @@ void ListDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     editor->setGeometry(r);
 }
 
+namespace {
+
+// A line edit that tells an input method it composes nothing: the attribute alone is not
+// enough, a line edit answers the input method's question itself.
+class NoCompositionEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return query == Qt::ImEnabled ? QVariant(false) : QLineEdit::inputMethodQuery(query);
+    }
+};
+
+} // namespace
+
 QWidget* IntegerDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
-    QWidget* editor = TextDelegate::createEditor(parent, option, index);
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-        edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    }
-    return editor;
+    Q_UNUSED(option);
+    Q_UNUSED(index);
+    auto* edit = new NoCompositionEdit(parent);
+    edit->setFrame(edit->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, edit));
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    return edit;
 }
 
 } // namespace grid

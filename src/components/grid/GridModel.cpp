@@ -237,6 +237,13 @@ void GridModel::pasteFromClipboard()
         }
     }
     if (lastRow >= top && lastCol >= left) {
+        // The pasted block is selected, as in a spreadsheet; before the change is told, so that
+        // its observers see the block with it.
+        int right = left;
+        for (const QStringList& r : rows)
+            right = std::max(right, left + static_cast<int>(r.size()) - 1);
+        const int bottom = top + static_cast<int>(rows.size()) - 1;
+        setSelectedBlock({left, top, std::min(right, m_columns), std::min(bottom, m_rows)});
         changed(top, left, lastRow, lastCol);
         m_changeMade = true;
     }

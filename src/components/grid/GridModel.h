@@ -162,7 +162,8 @@ public:
     Block selectedBlock() const { return m_selection; }
     void setSelectedBlock(const Block& block);
 
-    // The clipboard of actions 22, 23 and 24; not owned. None: those actions do nothing.
+    // The clipboard of actions 22, 23 and 24; not owned. None: those actions do nothing. A paste
+    // selects the block it pasted.
     void setClipboard(GridClipboard* clipboard) { m_clipboard = clipboard; }
 
     // Whether a user edit of the given text is allowed in a cell of that kind.
