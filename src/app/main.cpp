@@ -7,7 +7,6 @@
 
 int main(int argc, char* argv[])
 {
-    useJapaneseDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quixa Layout"));
     QApplication::setDesktopFileName(QStringLiteral("quixa-layout"));

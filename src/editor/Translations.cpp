@@ -9,7 +9,7 @@
 
 namespace {
 
-// The file dialog's kind column: texts Qt's Japanese catalogue has no entry for.
+// Texts Qt's Japanese catalogue has no entry for: the file dialog's kind and size columns.
 class MissingTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -19,6 +19,9 @@ public:
     {
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
+        // The file dialog's size column ("149 bytes"); Qt puts the number in for %n.
+        if (qstrcmp(context, "QLocale") == 0)
+            return qstrcmp(sourceText, "%n byte(s)") == 0 ? QStringLiteral("%n バイト") : QString();
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
             return {};
         if (qstrcmp(sourceText, "Folder") == 0)
@@ -34,12 +37,6 @@ public:
 };
 
 } // namespace
-
-void useJapaneseDates()
-{
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_TIME", "ja_JP.UTF-8");
-}
 
 bool installJapaneseTranslations(QCoreApplication& app)
 {
