@@ -63,9 +63,9 @@ private:
     QStringList m_items;
 };
 
-// Whole numbers: a line edit that takes whatever is typed, right-aligned. Nothing typed is
-// changed or dropped; the model refuses a text that is no whole number from 0 to 99999 when the
-// edit is committed.
+// Whole numbers: a line edit that takes whatever is typed, right-aligned, with no input-method
+// composition. Nothing typed is changed or dropped; the model refuses a text that is no whole
+// number from 0 to 99999 when the edit is committed.
 class IntegerDelegate : public TextDelegate {
 public:
     using TextDelegate::TextDelegate;
