@@ -82,28 +82,26 @@ private slots:
             QVERIFY2(seen.contains(expected), qPrintable(seen.join(QLatin1Char('|'))));
     }
 
-    // Every text a dialog shows: its title, labels, buttons, menus and tool buttons with their
-    // tooltips, list heads and items, the choices of its boxes.
+    // Every text a dialog holds, shown or not (the print dialog shows its double-sided printing
+    // for a system printer only): its title, labels, buttons, menus and tool buttons with their
+    // tooltips, list heads, the choices of its boxes.
     static QStringList textsOf(QWidget* dialog)
     {
         QStringList texts{dialog->windowTitle()};
         for (QLabel* label : dialog->findChildren<QLabel*>())
-            if (label->isVisibleTo(dialog))
-                texts << label->text();
+            texts << label->text();
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (button->isVisibleTo(dialog))
-                texts << button->text() << button->toolTip();
+            texts << button->text() << button->toolTip();
         for (QAction* action : dialog->findChildren<QAction*>())
-            if (action->isVisible() && !action->isSeparator())
+            if (!action->isSeparator())
                 texts << action->text() << action->toolTip();
         for (QHeaderView* head : dialog->findChildren<QHeaderView*>())
-            if (head->model() && head->isVisibleTo(dialog))
+            if (head->model())
                 for (int i = 0; i < head->count(); ++i)
                     texts << head->model()->headerData(i, head->orientation()).toString();
         for (QComboBox* box : dialog->findChildren<QComboBox*>())
-            if (box->isVisibleTo(dialog))
-                for (int i = 0; i < box->count(); ++i)
-                    texts << box->itemText(i);
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
         texts.removeAll(QString());
         return texts;
     }
