@@ -71,6 +71,7 @@ class InputMethod:
         name = "anthy" if on else "xkb:us::eng"
         self.ibus("engine", name)
         wait_for(lambda: self.engine() == name, "the engine " + name)
+        time.sleep(0.5)  # the window's input context follows
 
     def stop(self):
         for proc in reversed(self.procs):
@@ -145,7 +146,9 @@ class InputMethodInARealWindow(unittest.TestCase):
         except (OSError, RuntimeError) as e:
             self.skipTest("the input method could not be started: %s" % e)
         self.addCleanup(ime.stop)
-        app, main = self.start(dict(ime.env, QT_IM_MODULE="ibus"))
+        # Keys go through ibus one at a time, in order: by default Qt hands them over without
+        # waiting, and a key that takes no composition could overtake one still being composed.
+        app, main = self.start(dict(ime.env, QT_IM_MODULE="ibus", IBUS_ENABLE_SYNC_MODE="1"))
         time.sleep(0.5)  # the window's input context reaches ibus
         keys = self.x.keys
         # ファイル名: kana typed and committed, so hiragana is on.
