@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The editor in a real X server with a Japanese input method on (ibus with anthy in hiragana,
 QT_IM_MODULE=ibus), typed into as a Japanese user types all day: every column of the grid, a
-header box undone with Ctrl+Z and Ctrl+Y, and Ctrl+S; and every top-level window's title as the
-window system reads it (WM_NAME and _NET_WM_NAME, with xprop).
+header box undone with Ctrl+Z and Ctrl+Y, and Ctrl+S; and the title of every top-level window
+the program opens (the main window, the file dialogs, a question, the print preview, 実行状況 and
+the message that ends a run) as the window system reads it: WM_NAME and _NET_WM_NAME, with
+xprop.
 
 Usage: x11_input_method_test.py PATH/TO/quixa-layout
 Needs xvfb, xdotool, xprop, dbus-daemon, ibus and ibus-anthy (scripts/install-deps). The input
@@ -241,6 +243,20 @@ class InputMethodInARealWindow(unittest.TestCase):
         preview = wait_for(lambda: [int(w) for w in set(self.x.shown()) - before
                                     if self.x.title(w)], "the print preview")[0]
         check(preview)
+        self.x.focus(preview)
+        self.x.keys("Escape")
+        wait_for(lambda: str(preview) not in self.x.shown(), "the preview to close")
+        # 作成 (Ctrl+Tab from the grid to the button): its save dialog, then 実行状況, still up
+        # under the message that ends the run.
+        self.x.focus(main)
+        self.x.keys("ctrl+Tab", "space")
+        self.save_as(os.path.join(self.home.name, "t.xls"), check)
+        progress = wait_for(lambda: self.x.windows("実行状況"), "実行状況")[0]
+        check(progress)
+        box = wait_for(lambda: [w for w in self.x.windows("Quixa Layout") if w != main],
+                       "the message that ends the run")[0]
+        check(box)
+        self.assertIn("実行状況", seen)
         self.assertTrue(all(name and "\\" not in name for name in seen.values()), seen)
 
 
