@@ -71,7 +71,6 @@ int main(int argc, char* argv[])
     int status = 0;
     if (answerWithoutWindow(argc, argv, &status))
         return status;
-    useJapaneseDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quixa Layout"));
     QApplication::setDesktopFileName(QStringLiteral("quixa-layout"));

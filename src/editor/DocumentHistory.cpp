@@ -10,23 +10,66 @@ namespace editor {
 class DocumentHistory::Step : public QUndoCommand {
 public:
     Step(DocumentHistory& history, std::vector<Change> changes, const QString& text)
-        : QUndoCommand(text), m_history(history), m_changes(std::move(changes))
+        : QUndoCommand(text), m_history(history), m_changes(std::move(changes)),
+          m_place(history.placeOf(m_changes))
     {
     }
-    void undo() override { m_history.apply(m_changes, false); }
+    void undo() override
+    {
+        m_history.apply(m_changes, false);
+        m_history.show(m_place);
+    }
     void redo() override
     {
         // The change is already made when the step is pushed.
-        if (m_pushed)
+        if (m_pushed) {
             m_history.apply(m_changes, true);
+            m_history.show(m_place);
+        }
         m_pushed = true;
     }
 
 private:
     DocumentHistory& m_history;
     std::vector<Change> m_changes;
+    Place m_place;
     bool m_pushed = false;
 };
+
+DocumentHistory::Place DocumentHistory::placeOf(const std::vector<Change>& changes) const
+{
+    Place place;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (const Change& c : changes) {
+        if (c.row == 0)
+            continue;
+        if (place.row == 0 || c.row < place.row || (c.row == place.row && c.column < place.column))
+            place.row = c.row, place.column = c.column;
+        top = top == 0 ? c.row : std::min(top, c.row);
+        bottom = std::max(bottom, c.row);
+        left = left == 0 ? c.column : std::min(left, c.column);
+        right = std::max(right, c.column);
+    }
+    if (place.row == 0)
+        return place;
+    const grid::GridModel::Block selected = m_document.fieldGrid().selectedBlock();
+    const bool holdsAll = std::max(selected.col, 1) <= left && selected.col2 >= right &&
+                          std::max(selected.row, 1) <= top && selected.row2 >= bottom;
+    place.block = holdsAll
+                      ? selected
+                      : grid::GridModel::Block{place.column, place.row, place.column, place.row};
+    return place;
+}
+
+void DocumentHistory::show(const Place& place)
+{
+    if (place.row == 0)
+        return;
+    grid::GridModel& g = m_document.fieldGrid();
+    g.setSelectedBlock(place.block);
+    g.setCurrentCell(place.row, place.column);
+    emit cellShown(place.row, place.column);
+}
 
 DocumentHistory::DocumentHistory(doc::LayoutDocument& document, QObject* parent)
     : QObject(parent), m_document(document), m_recorded(doc::DocumentContent::of(document)),

@@ -25,6 +25,9 @@ namespace editor {
  * 3. m_saved is the document as it was last opened or saved; the document is modified exactly
  *    when m_recorded differs from it, or when what its file holds is not known (m_savedKnown
  *    false: a recovered copy, until it is saved).
+ * 4. A step that changed field cells shows them when it is undone or redone: its first changed
+ *    cell becomes the current cell and its block the selection (the block the user had selected
+ *    when it holds every changed cell, as a paste or a cut does, else that one cell).
  */
 class DocumentHistory : public QObject {
     Q_OBJECT
@@ -66,6 +69,9 @@ signals:
     void modifiedChanged(bool modified);
     // After every step recorded, undone or redone, and after restart().
     void documentChanged();
+    // A step undone or redone has made the field cell at row, column current (for the view to
+    // scroll to it).
+    void cellShown(int row, int column);
 
 private:
     struct Change {
@@ -75,6 +81,13 @@ private:
         QString after;
     };
     class Step;
+    // Where a step shows itself in the field grid; row 0: it changed header texts only.
+    struct Place {
+        int row = 0, column = 0;
+        grid::GridModel::Block block;
+    };
+    Place placeOf(const std::vector<Change>& changes) const;
+    void show(const Place& place);
 
     void restartFrom(bool savedKnown);
     void gridChanged(int topRow, int bottomRow);

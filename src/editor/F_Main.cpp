@@ -100,8 +100,7 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
     // A header box edit is one undo step once committed: Enter, or the focus leaving the box.
     for (int f = 1; f <= doc::HeaderCount; ++f) {
         QLineEdit* box = headerBox(f);
-        connect(box, &QLineEdit::editingFinished, this,
-                [this] { m_history->recordHeader(QStringLiteral("ヘッダーの編集")); });
+        connect(box, &QLineEdit::editingFinished, this, &F_Main::confirmHeaderBoxes);
         box->installEventFilter(this);
     }
     connect(m_history.get(), &editor::DocumentHistory::modifiedChanged, this,
@@ -114,6 +113,10 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
         updateStatusLine();
     });
     connect(Txt_RecSize, &QLineEdit::textChanged, this, &F_Main::updateStatusLine);
+    connect(m_history.get(), &editor::DocumentHistory::cellShown, this,
+            [this](int row, int column) {
+                Spd_Main->scrollTo(m_fieldGrid->index(row - 1, column - 1));
+            });
     connect(Spd_Main, &grid::GridView::editRefused, this, &F_Main::showEditRefusal);
     connect(Spd_Main, &grid::GridView::editEnded, this, [this] {
         if (!m_refusalReverted && !m_refusal.isEmpty()) {
@@ -253,6 +256,7 @@ void F_Main::buildFileMenu()
                     &F_Main::Menu_File_NSave_Click);
     Menu_File_Save = addMenuItem(Menu_File, "Menu_File_Save", QStringLiteral("上書き保存(&N)"),
                                  &F_Main::Menu_File_Save_Click);
+    Menu_File_Save->setShortcut(QKeySequence::Save);
     Menu_File_Sep02 = addMenuSeparator(Menu_File, "Menu_File_Sep02");
     buildImportMenuGroup();
     // Print preview and printing, a group of their own; no Ctrl+P, which pastes in the grid.
@@ -320,7 +324,7 @@ void F_Main::Form_Load()
 void F_Main::commitPendingEdits()
 {
     Spd_Main->commitOrRevertEdit();
-    m_history->recordHeader(QStringLiteral("ヘッダーの編集"));
+    confirmHeaderBoxes();
 }
 
 bool F_Main::confirmUnsavedChanges()
@@ -372,8 +376,6 @@ void F_Main::Menu_Edit_Redo_Click()
     m_history->redo();
 }
 
-// In a header box, Ctrl+Z and Ctrl+Y undo and redo the box's own typing while it has some not yet
-// committed; otherwise they reach the edit menu and act on the document.
 bool F_Main::eventFilter(QObject* object, QEvent* event)
 {
     // A file dragged onto a header box opens as on the rest of the window, rather than pasting
@@ -388,17 +390,13 @@ bool F_Main::eventFilter(QObject* object, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* box = qobject_cast<QLineEdit*>(object);
-        if (box && (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))) {
-            for (int f = 1; f <= doc::HeaderCount; ++f)
-                if (headerBox(f) == box && box->text() == m_history->recordedHeader(f)) {
-                    event->ignore();
-                    return true;
-                }
-        }
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        for (int f = 1; f <= doc::HeaderCount; ++f)
+            if (object == headerBox(f) && headerBoxUndoKey(f, static_cast<QKeyEvent*>(event)))
+                return true;
     }
+    if (object == Lbl_Status && event->type() == QEvent::Resize)
+        fitStatusLine();
     return QMainWindow::eventFilter(object, event);
 }
 
@@ -630,9 +628,10 @@ void F_Main::Btn_Adv_Click()
     if (refuseOverwritingInput(Xls_FileName))
         return;
 
+    const QRect place = frameGeometry();
     hide();
     auto progressWindow = std::make_unique<F_Syori>();
-    progressWindow->showCentred();
+    progressWindow->showOver(place);
     emit progressWindowShown(progressWindow.get());
     try {
         LayoutGenerator generator(*this, *progressWindow,
@@ -676,7 +675,7 @@ void F_Main::printSheet(bool toPrinter)
         dialogs::PrintJob job;
         job.documentName =
             file.isEmpty() ? layoutfile::applicationTitle() : QFileInfo(file).completeBaseName();
-        job.pageLayout = renderer.pageLayout();
+        job.pageLayout = renderer.pageSetupLayout();
         job.pageCount = renderer.pageCount();
         job.paint = [&renderer](QPagedPaintDevice& device, int first, int last) {
             return render::paintPages(device, renderer, first, last);
@@ -700,6 +699,9 @@ void F_Main::buildStatusLine()
     Lbl_Status->setObjectName(QStringLiteral("Lbl_Status"));
     Lbl_Status->setTextFormat(Qt::RichText);
     Lbl_Status->setContentsMargins(twips(120), 0, 0, 0); // under the grid's left edge
+    // However long its messages, the line never widens the window: what does not fit is cut.
+    Lbl_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Lbl_Status->installEventFilter(this);
     statusBar()->addWidget(Lbl_Status, 1);
 }
 
@@ -709,10 +711,14 @@ void F_Main::showEditRefusal(int row, int column, const QString& text, bool reve
     const QString head = column >= 1 && column <= heads.size() ? heads[column - 1] : QString();
     constexpr int Shown = 20; // characters of the refused text in the message
     const QString shown = text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text;
-    QString message =
-        QStringLiteral("行 %1 の%2「%3」は入力できません。").arg(row).arg(head, shown);
-    if (column == doc::ColSize)
-        message += QStringLiteral("0 から 99999 の整数を入力してください。");
+    QString message = QStringLiteral("行 %1 の%2「%3」は入力できません").arg(row).arg(head, shown);
+    if (column == doc::ColSize) {
+        const QString why = grid::GridModel::integerRefusal(text);
+        message += (why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why)) +
+                   QStringLiteral("。0 から 99999 の整数を入力してください。");
+    } else {
+        message += QStringLiteral("。");
+    }
     if (reverted)
         message += QStringLiteral("（元の値に戻しました）");
     m_refusal = message;
@@ -725,11 +731,16 @@ void F_Main::updateStatusLine()
     editor::StatusLine line = editor::statusLine(*m_fieldGrid, Txt_RecSize->text());
     if (!m_importSummary.isEmpty())
         line.summary = m_importSummary; // with its counts of what was left out
-    QString text = line.html();
-    if (!m_note.isEmpty())
-        text = QStringLiteral("%1　%2").arg(m_note.toHtmlEscaped(), text);
-    if (!m_refusal.isEmpty())
-        text = QStringLiteral("<span style=\"color:#c00000\">%1</span>　%2")
-                   .arg(m_refusal.toHtmlEscaped(), text);
-    Lbl_Status->setText(text);
+    QStringList html = line.htmlParts();
+    QStringList plain = line.textParts();
+    if (!m_note.isEmpty()) {
+        html.prepend(m_note.toHtmlEscaped());
+        plain.prepend(m_note);
+    }
+    if (!m_refusal.isEmpty()) {
+        html.prepend(QStringLiteral("<span style=\"color:#c00000\">%1</span>")
+                         .arg(m_refusal.toHtmlEscaped()));
+        plain.prepend(m_refusal);
+    }
+    showStatusParts(html, plain);
 }

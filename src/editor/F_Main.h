@@ -231,6 +231,17 @@ private:
     bool saveDocument();
     void updateCaption();
     void updateStatusLine();
+    // The status line's messages in order, as rich text and as plain text: all of them when they
+    // fit, else the first and "…", with all of them in the tooltip.
+    void showStatusParts(const QStringList& html, const QStringList& plain);
+    void fitStatusLine();
+    // Records what was typed into the header boxes as one step, and starts each box's own undo
+    // afresh from the value it confirmed.
+    void confirmHeaderBoxes();
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in header box `field`: true when the box takes the key for
+    // its own typing (undone no further back than its confirmed value); else the edit menu's
+    // shortcut acts on the document.
+    bool headerBoxUndoKey(int field, QKeyEvent* key);
     void showEditRefusal(int row, int column, const QString& text, bool reverted);
     QLabel* makeLabel(const QString& caption, int left, int top, int width, int height);
     QLineEdit* makeBox(const QString& name, int left, int top, int width, int height);
@@ -267,4 +278,7 @@ private:
     // What the last import brought in, shown in the status line until the next change.
     QString m_importSummary;
     QString m_importedFrom; // the file of the last import
+    // The status line's messages as last shown, fitted again when the line's width changes.
+    QStringList m_statusHtml;
+    QStringList m_statusPlain;
 };

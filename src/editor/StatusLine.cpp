@@ -63,7 +63,7 @@ StatusLine statusLine(const grid::GridModel& fieldGrid, const QString& recordSiz
     return line;
 }
 
-QString StatusLine::html() const
+QStringList StatusLine::htmlParts() const
 {
     QStringList parts;
     if (!summary.isEmpty())
@@ -72,10 +72,10 @@ QString StatusLine::html() const
         parts << red(undrawn);
     if (!refusal.isEmpty())
         parts << red(refusal);
-    return parts.join(QStringLiteral("　"));
+    return parts;
 }
 
-QString StatusLine::text() const
+QStringList StatusLine::textParts() const
 {
     QStringList parts;
     if (!summary.isEmpty())
@@ -84,7 +84,17 @@ QString StatusLine::text() const
         parts << undrawn;
     if (!refusal.isEmpty())
         parts << refusal;
-    return parts.join(QStringLiteral("　"));
+    return parts;
+}
+
+QString StatusLine::html() const
+{
+    return htmlParts().join(QStringLiteral("　"));
+}
+
+QString StatusLine::text() const
+{
+    return textParts().join(QStringLiteral("　"));
 }
 
 } // namespace editor

@@ -20,6 +20,9 @@ struct StatusLine {
     QString html() const;
     // The same as plain text.
     QString text() const;
+    // The parts one by one, as rich text and as plain text.
+    QStringList htmlParts() const;
+    QStringList textParts() const;
 };
 
 // The status line for the field grid and the header's レコードサイズ as typed. The record size

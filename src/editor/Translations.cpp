@@ -1,5 +1,5 @@
 // Qt's Japanese translation, loaded from where Qt keeps its translations, and the texts of the
-// file dialog that it does not translate.
+// dialogs that it does not translate.
 #include "Translations.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,35 @@
 
 namespace {
 
-// The file dialog's kind column: texts Qt's Japanese catalogue has no entry for.
+struct MissingText {
+    const char* context;
+    const char* source;
+    const char* japanese;
+};
+
+// Texts Qt's Japanese catalogue has no entry for, found by opening every dialog the program shows
+// with a translator that reports what nobody translated.
+constexpr MissingText missingTexts[] = {
+    // the file dialog's kind and size columns ("149 bytes": Qt puts the number in for %n)
+    {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+    {"QAbstractFileIconProvider", "File", "ファイル"},
+    {"QAbstractFileIconProvider", "%1 File", "%1 ファイル"},
+    {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+    {"QAbstractFileIconProvider", "Unknown", "不明"},
+    {"QLocale", "%n byte(s)", "%n バイト"},
+    // the print dialog's page range and double-sided printing, shown for a system printer
+    {"QPrintSettingsOutput", "Pages", "ページ指定"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated "
+     "by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "ページまたは範囲をカンマで区切って指定します。範囲は二つの数をハイフンでつなぎます。例: "
+     "3,5-7,9 はページ 3, 5, 6, 7, 9 を印刷します。"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "両面印刷"},
+    {"QPrintSettingsOutput", "Off", "しない"},
+    {"QPrintSettingsOutput", "Long side binding", "長辺とじ"},
+    {"QPrintSettingsOutput", "Short side binding", "短辺とじ"},
+};
+
 class MissingTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -19,27 +47,14 @@ public:
     {
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
-            return {};
-        if (qstrcmp(sourceText, "Folder") == 0)
-            return QStringLiteral("フォルダー");
-        if (qstrcmp(sourceText, "File") == 0)
-            return QStringLiteral("ファイル");
-        if (qstrcmp(sourceText, "%1 File") == 0)
-            return QStringLiteral("%1 ファイル");
-        if (qstrcmp(sourceText, "Drive") == 0)
-            return QStringLiteral("ドライブ");
+        for (const MissingText& t : missingTexts)
+            if (qstrcmp(context, t.context) == 0 && qstrcmp(sourceText, t.source) == 0)
+                return QString::fromUtf8(t.japanese);
         return {};
     }
 };
 
 } // namespace
-
-void useJapaneseDates()
-{
-    if (qEnvironmentVariableIsEmpty("LC_ALL"))
-        qputenv("LC_TIME", "ja_JP.UTF-8");
-}
 
 bool installJapaneseTranslations(QCoreApplication& app)
 {

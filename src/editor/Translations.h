@@ -4,12 +4,8 @@
 
 class QCoreApplication;
 
-// Before the application object exists: dates and times that Qt formats with the system's locale
-// (the file dialog's 更新日 column) are written the Japanese way, unless LC_ALL fixes every
-// category of the locale.
-void useJapaneseDates();
-
 // Loads Qt's Japanese translation into the application, with the few texts it lacks, and makes
-// Japanese the default locale. False when Qt's translation could not be found (Qt's texts then
-// stay in English).
+// Japanese the default locale (dates and sizes in the file dialogs follow it; the process's
+// environment is left as it is, so the window system reads the captions as they are). False when
+// Qt's translation could not be found (Qt's texts then stay in English).
 bool installJapaneseTranslations(QCoreApplication& app);

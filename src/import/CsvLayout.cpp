@@ -251,7 +251,7 @@ private:
                 problem(place() + refusal(m_grid, column, text));
                 continue;
             }
-            row[c] = text;
+            row[c] = m_grid.inputText(column, text);
         }
         return row;
     }

@@ -51,6 +51,24 @@ void F_Syori::showCentred()
     show();
 }
 
+void F_Syori::showOver(const QRect& place)
+{
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QRect frame = frameGeometry();
+    frame.moveCenter(place.center());
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), area.left(),
+                                  std::max(area.left(), area.right() - frame.width() + 1)));
+        frame.moveTop(std::clamp(frame.top(), area.top(),
+                                 std::max(area.top(), area.bottom() - frame.height() + 1)));
+    }
+    move(frame.topLeft());
+    show();
+}
+
 void F_Syori::setMessage(const QString& label)
 {
     Lbl_Msg->setText(label);

@@ -20,6 +20,9 @@ public:
 
     // Shows the window centred on the screen, without an owner and without waiting.
     void showCentred();
+    // The same, centred over a place on the screen (where the main window stood), kept on the
+    // screen that holds that place.
+    void showOver(const QRect& place);
 
     // progress::ProgressReporter
     void setMessage(const QString& label) override;

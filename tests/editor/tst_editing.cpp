@@ -382,23 +382,37 @@ private slots:
     void theSizeEditorNeverChangesWhatWasTyped_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("stored"); // the cell's text when taken
+        QTest::addColumn<QString>("why");    // what the status line says when refused
         // Before, the editor dropped the keys it did not like: "1.5" became 15, "-1" 1 and
         // "100000" 10000.
-        QTest::newRow("1.5") << QStringLiteral("1.5") << false;
-        QTest::newRow("-1") << QStringLiteral("-1") << false;
-        QTest::newRow("100000") << QStringLiteral("100000") << false;
-        QTest::newRow("12a") << QStringLiteral("12a") << false;
-        QTest::newRow("full-width digits") << QStringLiteral("１２") << false;
-        QTest::newRow("a leading blank") << QStringLiteral(" 7") << false;
-        QTest::newRow("0") << QStringLiteral("0") << true;
-        QTest::newRow("99999") << QStringLiteral("99999") << true;
-        QTest::newRow("emptied") << QString() << true;
+        QTest::newRow("1.5") << QStringLiteral("1.5") << QString()
+                             << QStringLiteral("「.」は数字ではありません");
+        QTest::newRow("-1") << QStringLiteral("-1") << QString()
+                            << QStringLiteral("「-」は数字ではありません");
+        QTest::newRow("100000") << QStringLiteral("100000") << QString()
+                                << QStringLiteral("6 桁あります");
+        QTest::newRow("12a") << QStringLiteral("12a") << QString()
+                             << QStringLiteral("「a」は数字ではありません");
+        QTest::newRow("a leading blank")
+            << QStringLiteral(" 7") << QString() << QStringLiteral("空白は数字ではありません");
+        QTest::newRow("an ideographic blank") << QStringLiteral("７　") << QString()
+                                              << QStringLiteral("全角の空白は数字ではありません");
+        // An input method writes full-width digits: "１０" shows 10 and is taken as 10.
+        QTest::newRow("full-width too large") << QStringLiteral("１２３４５６") << QString()
+                                              << QStringLiteral("全角の数字は半角の数字として");
+        QTest::newRow("full-width digits")
+            << QStringLiteral("１０") << QStringLiteral("10") << QString();
+        QTest::newRow("mixed widths") << QStringLiteral("9９") << QStringLiteral("99") << QString();
+        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("0") << QString();
+        QTest::newRow("99999") << QStringLiteral("99999") << QStringLiteral("99999") << QString();
+        QTest::newRow("emptied") << QString() << QString() << QString();
     }
     void theSizeEditorNeverChangesWhatWasTyped()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        QFETCH(QString, why);
         ScriptedWindow w;
         showActive(*w.main);
         w->fieldGrid().setCellText(3, doc::ColSize, QStringLiteral("8"));
@@ -408,9 +422,9 @@ private slots:
         typeText(editor, typed);
         QCOMPARE(editor->text(), typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        if (accepted) {
+        if (why.isEmpty()) {
             QVERIFY(!w->Spd_Main->cellEditor());
-            QCOMPARE(w->fieldGrid().cellText(3, doc::ColSize), typed);
+            QCOMPARE(w->fieldGrid().cellText(3, doc::ColSize), stored);
             QCOMPARE(currentCell(*w.main), QPoint(4, doc::ColSize));
             QVERIFY(!w->Lbl_Status->text().contains(QStringLiteral("入力できません")));
             return;
@@ -421,9 +435,11 @@ private slots:
         QCOMPARE(editor->text(), typed);
         QCOMPARE(w->fieldGrid().cellText(3, doc::ColSize), QStringLiteral("8"));
         QCOMPARE(currentCell(*w.main), QPoint(3, doc::ColSize));
-        QVERIFY(
-            w->Lbl_Status->text().contains(QStringLiteral("「%1」").arg(typed.toHtmlEscaped())));
-        QVERIFY(w->Lbl_Status->text().contains(QStringLiteral("0 から 99999 の整数")));
+        const QString status = w->Lbl_Status->text();
+        QVERIFY2(status.contains(QStringLiteral("「%1」").arg(typed.toHtmlEscaped())),
+                 qPrintable(status));
+        QVERIFY2(status.contains(why), qPrintable(status));
+        QVERIFY(status.contains(QStringLiteral("0 から 99999 の整数")));
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!w->Spd_Main->cellEditor());
         QVERIFY(!w->Lbl_Status->text().contains(QStringLiteral("入力できません")));

@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
             ",0,数量,QTY,Integer,4\n",
             "受注|1|受注番号|JNO|Text|10\n|0|数量|QTY|Integer|4"},
         CsvCase{"no_head_row", "G,,名前,ID,Long,8\n", "G||名前|ID|Long|8"},
+        // A size a spreadsheet wrote with full-width digits is the number it shows.
+        CsvCase{"full_width_size", "G,,名前,ID,Long,１２\n", "G||名前|ID|Long|12"},
         CsvCase{"quotes_commas_and_line_breaks",
                 "\"a,b\",1,\"two\r\nlines\",\"say \"\"hi\"\"\",Text,3\r\n\"\",,\"\n\",,,\r\n",
                 "a,b|1|two\\r\\nlines|say \"hi\"|Text|3\n||\\n|||"},

@@ -13,8 +13,10 @@ namespace dialogs {
 
 // The pages to show or print.
 struct PrintJob {
-    QString documentName;   // what the print queue shows
-    QPageLayout pageLayout; // the paper and its orientation, with no margins of its own
+    QString documentName; // what the print queue shows
+    // The paper, its orientation and the sheet's margins (what a page setup shows), in full-page
+    // mode: the pages bring their margins with them.
+    QPageLayout pageLayout;
     int pageCount = 0;
     // Paints the pages first to last (from 0) on a device whose pages have pageLayout, with the
     // paper's top-left corner as the origin; false when the device cannot be painted on.

@@ -2,6 +2,8 @@
 // preset goes into the name box, and the chosen path and filter entry come back.
 #include "QtCommonDialog.h"
 
+#include "FileColumns.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -89,6 +91,7 @@ std::optional<CommonDialog::Choice> QtCommonDialog::run(Mode mode)
     // Qt's own dialog, in Qt's Japanese whatever the desktop's dialogs would speak.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&kinds);
+    dialog.setProxyModel(new FileColumns(&dialog));
     // Wide enough for the name, size, kind and date columns in Japanese, each as wide as its
     // texts and the name taking the rest (the dialog's list view, when Qt names it as it does).
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));

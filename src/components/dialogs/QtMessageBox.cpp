@@ -9,6 +9,17 @@ namespace dialogs {
 
 QtMessageBox::QtMessageBox(QWidget* parent) : m_parent(parent) {}
 
+// A hidden parent (the main window during a run) would leave the box in the screen's centre: it
+// stands over the place where the parent stood instead.
+void QtMessageBox::standOverParent(QMessageBox& box) const
+{
+    if (!m_parent || m_parent->window()->isVisible())
+        return;
+    const QRect place = m_parent->window()->frameGeometry();
+    box.adjustSize();
+    box.move(place.center() - box.rect().center());
+}
+
 MessageBox::Answer QtMessageBox::show(const QString& text, Buttons buttons, Icon icon,
                                       const QString& title)
 {
@@ -43,6 +54,7 @@ MessageBox::Answer QtMessageBox::showWithInformativeText(const QString& text,
         QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
         box.setEscapeButton(cancel); // and the close box
+        standOverParent(box);
         box.exec();
         if (box.clickedButton() == save)
             return Answer::Save;
@@ -66,6 +78,7 @@ MessageBox::Answer QtMessageBox::showWithInformativeText(const QString& text,
     box.setDefaultButton(ok);
     // Escape and the close box mean Cancel where there is one, else OK.
     box.setEscapeButton(cancel ? cancel : ok);
+    standOverParent(box);
     box.exec();
     return cancel && box.clickedButton() == cancel ? Answer::Cancel : Answer::Ok;
 }

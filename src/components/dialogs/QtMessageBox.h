@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMessageBox;
+
 namespace dialogs {
 
 class QtMessageBox : public MessageBox {
@@ -16,6 +18,7 @@ public:
                                    Buttons buttons, Icon icon, const QString& title) override;
 
 private:
+    void standOverParent(QMessageBox& box) const;
     QPointer<QWidget> m_parent;
 };
 

@@ -4,6 +4,8 @@
 
 #include "QxError.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -18,10 +20,20 @@ namespace {
 void prepare(QPrinter& printer, const PrintJob& job)
 {
     printer.setDocName(job.documentName);
+    printer.setPageLayout(job.pageLayout);
     printer.setFullPage(true);
-    printer.setPageSize(job.pageLayout.pageSize());
-    printer.setPageOrientation(job.pageLayout.orientation());
-    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+}
+
+// Qt's page setup dialog works on a system printer only; with none (printing to a file) its
+// button would do nothing but complain on stderr.
+void hidePageSetupWithoutPrinter(QPrintPreviewDialog& dialog, const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        return;
+    const QString pageSetup = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+    for (QAction* action : dialog.findChildren<QAction*>())
+        if (action->text() == pageSetup)
+            action->setVisible(false);
 }
 
 // The wait cursor while pages are painted: a preview of the largest layout's 110 pages takes
@@ -51,6 +63,7 @@ void QtPrintDialog::preview(const PrintJob& job)
     prepare(printer, job);
     QPrintPreviewDialog dialog(&printer, m_parent.data());
     dialog.setObjectName(QStringLiteral("PrintPreview"));
+    hidePageSetupWithoutPrinter(dialog, printer);
     if (m_parent)
         dialog.resize(m_parent->size() * 1.2);
     // The dialog paints every page before it shows itself.

@@ -12,14 +12,6 @@
 
 namespace fx {
 
-namespace {
-
-bool isWide(QChar c)
-{
-    return c.unicode() >= 0xFF01 || c.unicode() == 0x3000;
-}
-
-// Full-width forms as their ASCII forms and the ideographic space as a blank.
 QString asciiForms(QStringView text)
 {
     QString out = text.toString();
@@ -31,6 +23,13 @@ QString asciiForms(QStringView text)
             c = QChar(u' ');
     }
     return out;
+}
+
+namespace {
+
+bool isWide(QChar c)
+{
+    return c.unicode() >= 0xFF01 || c.unicode() == 0x3000;
 }
 
 QStringView trimmedBlanks(QStringView s)

@@ -2,12 +2,17 @@
 // cell and the text that VALUE and arithmetic read have in common, and where they differ.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <functional>
 #include <optional>
 
 namespace fx {
+
+// Full-width forms (U+FF01 to U+FF5E) as their ASCII forms and the ideographic space as a blank:
+// what a Japanese input method writes for the characters it shows.
+QString asciiForms(QStringView text);
 
 // Where reading typed text and reading text in a formula differ.
 struct TextRules {

@@ -2,18 +2,31 @@
 // the model; what a cell accepts is decided by the model, when the edit is committed.
 #pragma once
 
+#include "GridModel.h"
+
 #include <QStyledItemDelegate>
 
 namespace grid {
 
 // Text cells: the editor takes a text of any length (a line edit stops at 32,767 characters by
 // default, which would cut a longer text from a file when the cell is edited).
+// A text cut short with "…" shows itself whole as a tooltip.
 class TextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 };
+
+// Whether the cells of a kind take input-method composition. A check box, a list and a whole
+// number take keys as typed: with a Japanese input method on, Space would become a full-width
+// blank, a letter a kana being composed and "10" the full-width "１０".
+inline bool composesText(CellKind kind)
+{
+    return kind == CellKind::Text;
+}
 
 // Draws the check box in the middle of the cell; a click or the space bar toggles it.
 class CheckBoxDelegate : public QStyledItemDelegate {
@@ -26,13 +39,18 @@ public:
 };
 
 // A drop-down of the list's items. While open it is as wide as its longest item needs, even where
-// the column is narrower; the list it drops down is at least as wide.
+// the column is narrower; the list it drops down is at least as wide. The current cell shows the
+// drop-down arrow, which the view opens the list from.
 class ListDelegate : public QStyledItemDelegate {
 public:
     ListDelegate(QStringList items, QObject* parent = nullptr)
         : QStyledItemDelegate(parent), m_items(std::move(items))
     {
     }
+    // Where the drop-down arrow of a cell is drawn, at its right edge.
+    static QRect arrowRect(const QRect& cell);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -45,9 +63,9 @@ private:
     QStringList m_items;
 };
 
-// Whole numbers: a line edit that takes whatever is typed, right-aligned. Nothing typed is
-// changed or dropped; the model refuses a text that is no whole number from 0 to 99999 when the
-// edit is committed.
+// Whole numbers: a line edit that takes whatever is typed, right-aligned, with no input-method
+// composition. Nothing typed is changed or dropped; the model refuses a text that is no whole
+// number from 0 to 99999 when the edit is committed.
 class IntegerDelegate : public TextDelegate {
 public:
     using TextDelegate::TextDelegate;

@@ -1,6 +1,8 @@
 // The grid component's model: texts, cell kinds, addressed cell, block and actions.
 #include "GridModel.h"
 
+#include "TypedText.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -229,12 +231,19 @@ void GridModel::pasteFromClipboard()
             if (rows[i][j].isEmpty())
                 clearRange(r, c, r, c);
             else
-                cell(r, c) = rows[i][j];
+                cell(r, c) = inputText(c, rows[i][j]);
             lastRow = std::max(lastRow, r);
             lastCol = std::max(lastCol, c);
         }
     }
     if (lastRow >= top && lastCol >= left) {
+        // The pasted block is selected, as in a spreadsheet; before the change is told, so that
+        // its observers see the block with it.
+        int right = left;
+        for (const QStringList& r : rows)
+            right = std::max(right, left + static_cast<int>(r.size()) - 1);
+        const int bottom = top + static_cast<int>(rows.size()) - 1;
+        setSelectedBlock({left, top, std::min(right, m_columns), std::min(bottom, m_rows)});
         changed(top, left, lastRow, lastCol);
         m_changeMade = true;
     }
@@ -308,8 +317,14 @@ bool GridModel::acceptsUserText(CellKind kind, const QString& text)
     return text.toInt() <= IntegerCellMax;
 }
 
-bool GridModel::acceptsText(int column, const QString& text) const
+QString GridModel::inputText(int column, const QString& text) const
 {
+    return columnKind(column) == CellKind::Integer ? fx::asciiForms(text) : text;
+}
+
+bool GridModel::acceptsText(int column, const QString& input) const
+{
+    const QString text = inputText(column, input);
     if (text.isEmpty())
         return true;
     switch (columnKind(column)) {
@@ -323,6 +338,39 @@ bool GridModel::acceptsText(int column, const QString& text) const
         return acceptsUserText(CellKind::Integer, text);
     }
     return false;
+}
+
+// A character the user cannot tell from others by its look, named in words.
+static QString shownCharacter(QChar ch)
+{
+    if (ch == QLatin1Char(' '))
+        return QStringLiteral("空白");
+    if (ch.unicode() == 0x3000)
+        return QStringLiteral("全角の空白");
+    if (!ch.isPrint() || ch.category() == QChar::Separator_Space)
+        return QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("「%1」").arg(ch);
+}
+
+QString GridModel::integerRefusal(const QString& typed)
+{
+    if (acceptsUserText(CellKind::Integer, fx::asciiForms(typed)))
+        return {};
+    const QString text = fx::asciiForms(typed);
+    QString reason;
+    const auto other = std::find_if(text.begin(), text.end(), [](QChar ch) {
+        return ch < QLatin1Char('0') || ch > QLatin1Char('9');
+    });
+    if (other != text.end())
+        reason = QStringLiteral("%1は数字ではありません")
+                     .arg(shownCharacter(typed[other - text.begin()]));
+    else if (text.size() > 5)
+        reason = QStringLiteral("%1 桁あります（5 桁まで）").arg(text.size());
+    else
+        reason = QStringLiteral("%1 は %2 を超えています").arg(text).arg(IntegerCellMax);
+    if (text != typed && other == text.end())
+        reason += QStringLiteral("（全角の数字は半角の数字として読みます）");
+    return reason;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
@@ -380,6 +428,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         text = value.toString();
         if (!acceptsText(column, text))
             return false;
+        text = inputText(column, text);
     } else {
         return false;
     }

@@ -162,15 +162,23 @@ public:
     Block selectedBlock() const { return m_selection; }
     void setSelectedBlock(const Block& block);
 
-    // The clipboard of actions 22, 23 and 24; not owned. None: those actions do nothing.
+    // The clipboard of actions 22, 23 and 24; not owned. None: those actions do nothing. A paste
+    // selects the block it pasted.
     void setClipboard(GridClipboard* clipboard) { m_clipboard = clipboard; }
 
     // Whether a user edit of the given text is allowed in a cell of that kind.
     static bool acceptsUserText(CellKind kind, const QString& text);
     // Whether a cell of the column may take the text from an edit or a paste: any text in a text
-    // column, "1"/"0" in a check box, an item of the list, a whole number from 0 to 99999; empty
-    // text everywhere.
+    // column, "1"/"0" in a check box, an item of the list, a whole number from 0 to 99999 (its
+    // digits half- or full-width); empty text everywhere.
     bool acceptsText(int column, const QString& text) const;
+    // The text a cell of the column keeps for a text typed, pasted or imported into it: in a
+    // whole-number column full-width forms (what a Japanese input method writes) read as the
+    // ASCII characters they show, as the sheet reads typed numbers; elsewhere the text as given.
+    QString inputText(int column, const QString& text) const;
+    // Why a whole-number cell refuses the text, in words for the user
+    // ("「a」は数字ではありません"); empty when it takes it.
+    static QString integerRefusal(const QString& text);
     // Whether a check box cell holding the text shows ticked: a number other than 0.
     static bool isTicked(const QString& text);
 

@@ -5,9 +5,12 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 
 namespace grid {
@@ -66,6 +69,7 @@ void GridView::setGridModel(GridModel* model)
             setItemDelegateForColumn(c - 1, delegate);
     }
     applyColumnWidths();
+    updateInputMethod();
     connect(model, &GridModel::currentCellChanged, this, &GridView::showModelCurrentCell);
     connect(model, &GridModel::selectedBlockChanged, this, &GridView::showModelSelection);
 }
@@ -112,6 +116,10 @@ void GridView::showModelSelection()
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    updateInputMethod();
+    // The list cell's arrow comes and goes with the current cell.
+    if (previous.isValid())
+        update(previous);
     if (m_syncing || !m_model || !current.isValid())
         return;
     QScopedValueRollback guard(m_syncing, true);
@@ -183,8 +191,73 @@ void GridView::keyPressEvent(QKeyEvent* event)
         }
         if (editorKey(event))
             return;
+        const bool listKey = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) ||
+                             (event->key() == Qt::Key_Down &&
+                              (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier);
+        if (listKey && openList(currentIndex())) {
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
+}
+
+CellKind GridView::currentKind() const
+{
+    const QModelIndex current = currentIndex();
+    return m_model && current.isValid() ? m_model->columnKind(current.column() + 1)
+                                        : CellKind::Text;
+}
+
+void GridView::updateInputMethod()
+{
+    const bool composes = composesText(currentKind());
+    if (testAttribute(Qt::WA_InputMethodEnabled) == composes)
+        return;
+    setAttribute(Qt::WA_InputMethodEnabled, composes);
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+QVariant GridView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const CellKind kind = currentKind();
+    if (query == Qt::ImEnabled)
+        return composesText(kind);
+    if (query == Qt::ImHints && !composesText(kind))
+        return int(kind == CellKind::Integer ? Qt::ImhDigitsOnly : Qt::ImhLatinOnly);
+    return QTableView::inputMethodQuery(query);
+}
+
+bool GridView::openList(const QModelIndex& index)
+{
+    if (!m_model || !index.isValid() || m_model->columnKind(index.column() + 1) != CellKind::List)
+        return false;
+    if (state() != QAbstractItemView::EditingState || m_editIndex != index) {
+        if (!commitEdit())
+            return false; // a refused size stays open
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+        if (!edit(index, QAbstractItemView::EditKeyPressed, nullptr))
+            return false;
+    }
+    if (auto* box = qobject_cast<QComboBox*>(cellEditor()))
+        box->showPopup();
+    return true;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the arrow of the current list cell drops its list down at once.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        index.isValid() && index == currentIndex() &&
+        ListDelegate::arrowRect(visualRect(index)).contains(event->position().toPoint()) &&
+        openList(index)) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 // Tab, Shift+Tab, Enter, Shift+Enter and Ctrl+Tab, in the grid or in an open cell editor: an

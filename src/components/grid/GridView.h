@@ -1,7 +1,9 @@
 // The grid component's view: a table view of a GridModel that follows the model's current cell
 // and selected block, reports right-button clicks as the grid control did, and keeps the keys of
 // a spreadsheet: Tab and Shift+Tab move to the next and previous cell (on to the next row),
-// Enter commits and moves down, F2 or typing starts an edit, Ctrl+Tab leaves the grid.
+// Enter commits and moves down, F2 or typing starts an edit, Ctrl+Tab leaves the grid. Alt+Down,
+// F4 or a click on the current list cell's arrow opens its list. An input method composes text
+// only in the text cells: the view turns it off while the current cell is any other kind.
 #pragma once
 
 #include "GridModel.h"
@@ -55,6 +57,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // The keys and the right-button click of an open cell editor.
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -69,6 +73,10 @@ private:
     void moveCurrent(Step step);
     bool editorKey(QKeyEvent* key);
     void leaveGrid(bool forward);
+    CellKind currentKind() const;
+    void updateInputMethod();
+    // Opens the editor of a list cell with its list dropped down. False for any other cell.
+    bool openList(const QModelIndex& index);
 
     QPointer<GridModel> m_model;
     SystemClipboard m_clipboard;

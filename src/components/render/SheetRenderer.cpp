@@ -387,6 +387,18 @@ QPageLayout SheetRenderer::pageLayout() const
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
+QPageLayout SheetRenderer::pageSetupLayout() const
+{
+    const PageLayout& l = d->layout;
+    const QMarginsF margins(l.printable.left(), l.printable.top(),
+                            l.paper.width() - l.printable.right(),
+                            l.paper.height() - l.printable.bottom());
+    QPageLayout paper = pageLayout();
+    paper.setMode(QPageLayout::FullPageMode);
+    paper.setMargins(margins);
+    return paper;
+}
+
 QRectF SheetRenderer::cellRect(int page, int row, int column) const
 {
     const PrintedPage& p = d->layout.pages.at(std::size_t(page));
@@ -424,11 +436,24 @@ bool paintPages(QPagedPaintDevice& device, SheetRenderer& renderer, int first, i
         return false;
     const double x = device.logicalDpiX() / 72.0;
     const double y = device.logicalDpiY() / 72.0;
+    const QSizeF sheetPaper = renderer.layout().paper;
+    const QSizeF devicePaper = device.pageLayout().fullRectPoints().size();
+    double fit = 1.0;
+    QPointF offset;
+    if (std::abs(devicePaper.width() - sheetPaper.width()) > 1 ||
+        std::abs(devicePaper.height() - sheetPaper.height()) > 1) {
+        fit = std::min(devicePaper.width() / sheetPaper.width(),
+                       devicePaper.height() / sheetPaper.height());
+        offset = QPointF((devicePaper.width() - fit * sheetPaper.width()) / 2,
+                         (devicePaper.height() - fit * sheetPaper.height()) / 2);
+    }
     for (int page = first; page <= last; ++page) {
         if (page > first && !device.newPage())
             return false;
         painter.resetTransform();
         painter.scale(x, y);
+        painter.translate(offset);
+        painter.scale(fit, fit);
         renderer.paintPage(painter, page);
     }
     return painter.end();

@@ -33,6 +33,9 @@ public:
     // The paper and its orientation with no margins of its own, for a QPdfWriter or a QPrinter:
     // the pages bring their margins with them.
     QPageLayout pageLayout() const;
+    // The same paper with the sheet's margins, in full-page mode (the painter's origin stays the
+    // paper's corner): what a printer's page setup shows.
+    QPageLayout pageSetupLayout() const;
 
     // Where a cell, or the merged area it starts, lies on the paper of a page, in points; the
     // rectangle may reach beyond the page's cells.
@@ -49,8 +52,9 @@ private:
 
 // Paints the pages first to last (from 0) on a paged device, a QPdfWriter or a QPrinter, one
 // page of the sheet on each of its pages. The device's pages have the renderer's page layout,
-// with its top-left corner as the origin (a printer's full page). False when the device cannot
-// be painted on.
+// with its top-left corner as the origin (a printer's full page). A device whose paper differs
+// (a preview or a printer turned to portrait) gets each page whole, shrunk to fit and centred.
+// False when the device cannot be painted on.
 bool paintPages(QPagedPaintDevice& device, SheetRenderer& renderer, int first, int last);
 
 } // namespace render

@@ -248,3 +248,23 @@ TEST(GridModel, PassesTheItemModelTester)
     g->action(grid::ActionInsertRow);
     g->action(grid::ActionDeleteRow);
 }
+
+// Sizes from an input method or a spreadsheet in full-width digits are the digits they show,
+// whether typed or pasted; anything else a size cell refuses stays out.
+TEST(GridModel, FullWidthSizesAreTakenAsTheirDigits)
+{
+    auto g = doc::makeFieldGrid();
+    FakeClipboard clipboard;
+    clipboard.rows = {{"１０", "Date"}, {"１２ａ"}, {"９９９９９"}};
+    g->setClipboard(&clipboard);
+    g->setCurrentCell(1, doc::ColSize);
+    g->action(grid::ActionClipboardPaste);
+    EXPECT_EQ(g->cellText(1, doc::ColSize), QStringLiteral("10"));
+    EXPECT_EQ(g->cellText(2, doc::ColSize), QString());
+    EXPECT_EQ(g->cellText(3, doc::ColSize), QStringLiteral("99999"));
+    // Only in the size column: a name keeps its full-width digits.
+    EXPECT_EQ(g->inputText(doc::ColName, QStringLiteral("項目１")), QStringLiteral("項目１"));
+    EXPECT_TRUE(g->setData(g->index(4, doc::ColSize - 1), QStringLiteral("０８"), Qt::EditRole));
+    EXPECT_EQ(g->cellText(5, doc::ColSize), QStringLiteral("08"));
+    EXPECT_EQ(GridModel::integerRefusal(QStringLiteral("１０")), QString());
+}
