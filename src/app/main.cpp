@@ -85,9 +85,10 @@ int main(int argc, char* argv[])
         window.offerRecovery();
         const QStringList ignored = window.openCommandLineFiles(files);
         for (const QString& name : ignored)
-            std::fprintf(stderr,
-                         "quixa-layout: %s は開きませんでした（開くのは 1 つのファイルだけです）。\n",
-                         qPrintable(name));
+            std::fprintf(
+                stderr,
+                "quixa-layout: %s は開きませんでした（開くのは 1 つのファイルだけです）。\n",
+                qPrintable(name));
     });
     return QApplication::exec();
 }

@@ -187,10 +187,9 @@ void F_Main::Menu_File_Export_Click()
         // under the box's text.
         QString failure;
         if (!importer::saveCsvLayout(*m_fieldGrid, *path, &failure))
-            m_messages->showWithInformativeText(importer::csvSaveFailedText(), failure,
-                                                MessageBox::Buttons::Ok,
-                                                MessageBox::Icon::Information,
-                                                layoutfile::saveFailureTitle());
+            m_messages->showWithInformativeText(
+                importer::csvSaveFailedText(), failure, MessageBox::Buttons::Ok,
+                MessageBox::Icon::Information, layoutfile::saveFailureTitle());
     } catch (const std::bad_alloc&) { // nothing was written; an earlier file is as it was
         m_messages->showWithInformativeText(
             importer::csvSaveFailedText(), QStringLiteral("メモリが足りません。"),
