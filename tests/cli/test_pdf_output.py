@@ -181,6 +181,19 @@ class PdfOutputTest(unittest.TestCase):
                 with open(out, "rb") as f:
                     self.assertEqual(f.read(len(magic)), magic)
 
+    def test_texts_that_need_fallback_fonts(self):
+        # Each text needs characters the cell's font lacks; a second fallback font once made
+        # the shaper read a font entry it had just moved (a crash with no message).
+        texts = ["a\u200bb", "x\u200b\u2060y", "😀👍🏽 👨\u200d👩\u200d👧", "שלום עולם abc",
+                 "مرحبا\u200fبالعالم", "ไทย देवनागरी", "\u202egnp.exe", "e\u0301\u0327 ﷽"]
+        for header, fields, pieces in [(["a\u200bb"], [Field(10, "x")], ["ab", "x"]),
+                                       (HEADER, [Field(20, text) for text in texts],
+                                        ["ab", "xy", "abc"])]:
+            with self.subTest(header=header[0]):
+                words = " ".join(w[4] for w in self.words(self.pdf(fields, header)))
+                for piece in pieces:
+                    self.assertIn(piece, words)
+
     def test_the_xls_path_starts_without_qt_gui(self):
         # Qt Gui comes with the PDF module only: linked into the program it would cost every
         # .xls run its loading time.
