@@ -1,12 +1,14 @@
 // Quixa Layout desktop program: shows the main window and runs its event loop.
 #include "F_Main.h"
 #include "FontSetup.h"
+#include "SaveFile.h"
 #include "Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    savefile::ignoreFileSizeSignal();
     useJapaneseDates();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quixa Layout"));

@@ -87,6 +87,7 @@ void warnOfUndrawnRows(const doc::LayoutDocument& document)
 
 int main(int argc, char* argv[])
 {
+    savefile::ignoreFileSizeSignal();
     // The arguments as given: the application object, of Qt Core or (for PDF) of Qt Gui, is made
     // once the output format is known.
     QStringList args;

@@ -20,13 +20,16 @@ Usage: test_crash_safety.py QXLAYOUT LAYOUT_SAVE_HELPER KILL_SHIM
 import hashlib
 import json
 import os
+import random
 import resource
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zipfile
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 SAVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tests/layout_save_helper"
@@ -128,9 +131,10 @@ class CrashSafety(unittest.TestCase):
                     target = os.path.join(folder, "out." + kind)
                     shutil.copyfile(self.earlier[kind], target)
 
+                    # SIGXFSZ as a shell leaves it (subprocess restores the default): the
+                    # tools ignore it themselves, so that the write fails and they say why.
                     def limited(limit=limit):
                         if limit is not None:
-                            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
                     r = subprocess.run(self.command(kind, size, target), capture_output=True,
@@ -148,8 +152,7 @@ class CrashSafety(unittest.TestCase):
         env = dict(os.environ, LD_PRELOAD=os.path.abspath(KILL_SHIM),
                    ASAN_OPTIONS="verify_asan_link_order=0")
         for kind in KINDS:
-            # libxlsxwriter writes to a path: the temporary file has its name from the start.
-            for moment in ("write",) if kind == "xlsx" else ("write", "link"):
+            for moment in ("write", "link"):
                 with self.subTest(file=kind, killed_at=moment):
                     folder = self.target_folder("%s-kill-%s" % (kind, moment))
                     target = os.path.join(folder, "out." + kind)
@@ -164,6 +167,53 @@ class CrashSafety(unittest.TestCase):
                     for name in left:
                         self.assertTrue(name.startswith(".quixa-layout-out.%s-" % kind), name)
                         self.assertFalse(name.endswith(tuple("." + k for k in KINDS)), name)
+
+    def test_kills_at_random_moments_of_xlsx_saves(self):
+        """SIGKILL, SIGTERM and SIGINT at random moments of .xlsx saves over a 0600 file: the
+        folder holds the target (the earlier file or the whole new one, still 0600) and nothing
+        else, unless a SIGKILL came between the link and the rename, which leaves the one named
+        file of ours; the other file in the folder stays as it was. QX_KILLS sets the number of
+        kills of each signal (by hand: 300)."""
+        kills = int(os.environ.get("QX_KILLS", "8"))
+        folder = self.target_folder("xlsx-random-kills")
+        target = os.path.join(folder, "out.xlsx")
+        other = os.path.join(folder, "other.xls")
+        shutil.copyfile(self.earlier["xls"], other)
+        command = self.command("xlsx", "30 KB", target)
+        durations = []
+        for _ in range(3):  # the first run is a cold one
+            began = time.monotonic()
+            subprocess.run(command, check=True)
+            durations.append(time.monotonic() - began)
+        duration = min(durations)
+        rng = random.Random(22)
+        for number in (signal.SIGKILL, signal.SIGTERM, signal.SIGINT):
+            outcome = {"killed": 0, "finished": 0, "left a named file": 0}
+            for i in range(kills):
+                shutil.copyfile(self.earlier["xlsx"], target)
+                os.chmod(target, 0o600)
+                process = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+                time.sleep(rng.uniform(0, duration))
+                process.send_signal(number)
+                code = process.wait(timeout=120)
+                outcome["killed" if code == -number else "finished"] += 1
+                with self.subTest(signal=number.name, kill=i):
+                    self.assertIn(code, (0, -number))
+                    self.assertEqual(digest(other), digest(self.earlier["xls"]))
+                    self.assertEqual(os.stat(target).st_mode & 0o777, 0o600)
+                    if digest(target) != digest(self.earlier["xlsx"]):
+                        with zipfile.ZipFile(target) as z:
+                            self.assertIsNone(z.testzip())
+                    left = sorted(set(os.listdir(folder)) - {"out.xlsx", "other.xls"})
+                    for name in left:
+                        self.assertEqual(number, signal.SIGKILL, left)
+                        self.assertTrue(name.startswith(".quixa-layout-out.xlsx-"), name)
+                        self.assertEqual(os.stat(os.path.join(folder, name)).st_mode & 0o777,
+                                         0o600)
+                        os.remove(os.path.join(folder, name))
+                    outcome["left a named file"] += len(left)
+            print("%s: %s" % (number.name, outcome), file=sys.stderr)
 
     def test_a_full_disk(self):
         """A tmpfs of its own in a mount namespace: filled up, or with no inode left."""

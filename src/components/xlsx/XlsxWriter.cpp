@@ -8,6 +8,7 @@
 #include "XlsxColumns.h"
 #include "XlsxFile.h"
 #include "XlsxFormats.h"
+#include "XlsxLibrary.h"
 
 #include "Formula.h"
 #include "QxError.h"
@@ -129,6 +130,7 @@ public:
         worksheet_set_default_row(m_worksheet, points(m_sheet.defaultRowHeight()), LXW_FALSE);
         writeMergedAreas();
         writeCells();
+        writePrintArea();
         writePageSetup();
         writeSelection();
     }
@@ -249,14 +251,25 @@ private:
     void writeBlank(int row, int column, int formatId)
     {
         checkCell(row, column);
-        put(worksheet_write_blank(m_worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                  m_formats.format(formatId)));
+        const auto r = lxw_row_t(row - 1);
+        const auto c = lxw_col_t(column - 1);
+        put(r, c, worksheet_write_blank(m_worksheet, r, c, m_formats.format(formatId)));
     }
 
-    void put(lxw_error written)
+    void put(lxw_row_t row, lxw_col_t column, lxw_error written)
     {
         check(written);
         ++m_cells;
+        m_lastRow = row; // rows come in order
+        m_lastColumn = std::max(m_lastColumn, column);
+    }
+
+    // Printing stops at the used range, A1 to the last row and column with a cell: a text
+    // overflowing past the last column prints no page of its own.
+    void writePrintArea()
+    {
+        if (m_cells > 0)
+            check(worksheet_print_area(m_worksheet, 0, 0, m_lastRow, m_lastColumn));
     }
 
     void writeCell(int row, int column, const wb::CellValue& value, int formatId)
@@ -277,21 +290,25 @@ private:
                     writeBlank(row, column, formatId);
                 return;
             }
-            put(worksheet_write_string(m_worksheet, r, c,
+            put(r, c,
+                worksheet_write_string(m_worksheet, r, c,
                                        fileText(value.text, row, column).constData(),
                                        m_formats.format(formatId)));
             return;
         case Kind::Number:
-            put(worksheet_write_number(m_worksheet, r, c, fileNumber(value.number, row, column),
+            put(r, c,
+                worksheet_write_number(m_worksheet, r, c, fileNumber(value.number, row, column),
                                        m_formats.format(formatId)));
             return;
         case Kind::Boolean:
-            put(worksheet_write_boolean(m_worksheet, r, c, value.number != 0.0 ? 1 : 0,
+            put(r, c,
+                worksheet_write_boolean(m_worksheet, r, c, value.number != 0.0 ? 1 : 0,
                                         m_formats.format(formatId)));
             return;
         case Kind::Error: {
             const QByteArray error = fx::errorText(value.error).toLatin1();
-            put(worksheet_write_formula_str(m_worksheet, r, c, error.constData(),
+            put(r, c,
+                worksheet_write_formula_str(m_worksheet, r, c, error.constData(),
                                             m_formats.format(formatId), error.constData()));
             return;
         }
@@ -326,11 +343,13 @@ private:
             result = fx::errorText(value.error).toLatin1();
             break;
         default:
-            put(worksheet_write_formula_num(m_worksheet, r, c, a1.constData(), f,
+            put(r, c,
+                worksheet_write_formula_num(m_worksheet, r, c, a1.constData(), f,
                                             fileNumber(value.number, row, column)));
             return;
         }
-        put(worksheet_write_formula_str(m_worksheet, r, c, a1.constData(), f, result.constData()));
+        put(r, c,
+            worksheet_write_formula_str(m_worksheet, r, c, a1.constData(), f, result.constData()));
     }
 
     void writePageSetup()
@@ -434,6 +453,8 @@ private:
     const wb::SheetContent& m_sheet;
     XlsxFormats m_formats;
     qint64 m_cells = 0;
+    lxw_row_t m_lastRow = 0;
+    lxw_col_t m_lastColumn = 0;
 };
 
 } // namespace
@@ -475,12 +496,16 @@ void XlsxFile::close()
 {
     // workbook_close writes the file and frees the workbook, whatever it returns.
     lxw_workbook* workbook = std::exchange(m_workbook, nullptr);
-    errno = 0;
-    const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        const int error = errno;
-        throw qx::Error(error != 0 ? savefile::systemReason(error) : libraryReason(closed));
+    lxw_error closed;
+    int error;
+    {
+        const LibraryMessagesHeld quiet; // the reason is ours to give
+        errno = 0;
+        closed = workbook_close(workbook);
+        error = errno;
     }
+    if (closed != LXW_NO_ERROR)
+        throw qx::Error(error != 0 ? savefile::systemReason(error) : libraryReason(closed));
     const QString missing = checkWrittenFile(m_path, m_cells);
     if (!missing.isEmpty())
         throw qx::Error(missing);
@@ -488,12 +513,13 @@ void XlsxFile::close()
 
 void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
 {
-    // The library writes to a path of its own: a temporary file in the target's folder, which
-    // the atomic save renames over the target once the library has written it whole.
+    // The library writes to a path: an unnamed file in the target's folder where one can be
+    // made (its /proc path), which the atomic save names and renames over the target once the
+    // library has written it whole.
     savefile::SaveFile target(path);
     const QByteArray temporary = QFile::encodeName(target.temporaryPath());
     try {
-        XlsxFile file(temporary, temporary.left(temporary.lastIndexOf('/')));
+        XlsxFile file(temporary, QFile::encodeName(target.folder()));
         file.fill(sheet);
         file.close();
     } catch (const savefile::SaveError&) {
