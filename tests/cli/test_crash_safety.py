@@ -45,12 +45,12 @@ SAVE_FAILURE_BOX = "Quixa Studio|データを保存できませんでした。\n
 KINDS = ("xls", "xlsx", "pdf", "csv", "qxf")
 
 
-def layout(fields, tag):
-    """A layout file's JSON: a header and `fields` filled field rows."""
+def layout(fields, tag, size=4):
+    """A layout file's JSON: a header and `fields` filled field rows of `size` bytes each."""
     cells = [[1, c, "%s 見出し%d" % (tag, c)] for c in range(1, 8)]
     for r in range(1, fields + 1):
         cells += [[100 + r, 3, "%s 項目%03d" % (tag, r)], [100 + r, 5, "Text"],
-                  [100 + r, 6, "4"]]
+                  [100 + r, 6, str(size)]]
     return {"format": "quixa-grid", "version": 1, "columns": 500, "rows": 600, "cells": cells}
 
 
@@ -110,9 +110,9 @@ class CrashSafety(unittest.TestCase):
     def expect_failure(self, kind, target, returncode, stdout, stderr, reason):
         self.assertEqual(returncode, 1, stdout + stderr)
         if kind != "qxf":
-            # The message is the last line (libxlsxwriter prints its own lines before it).
+            # The message is all there is: no English line of libxlsxwriter's before it.
             reasons = (reason, XLSX_CUT) if kind == "xlsx" else (reason,)
-            self.assertIn(stderr.splitlines()[-1:],
+            self.assertIn(stderr.splitlines(),
                           [["ファイル「%s」を保存できませんでした。%s" % (target, r)] for r in reasons])
         else:
             self.assertEqual(stdout, SAVE_FAILURE_BOX)
@@ -179,7 +179,8 @@ class CrashSafety(unittest.TestCase):
         target = os.path.join(folder, "out.xlsx")
         other = os.path.join(folder, "other.xls")
         shutil.copyfile(self.earlier["xls"], other)
-        command = self.command("xlsx", "30 KB", target)
+        # A record of 30,000 bytes: a sheet of 100 pages, whose save takes most of the run.
+        command = [QXLAYOUT, "generate", self.write(layout(300, "大", 100), "large.qxf"), target]
         durations = []
         for _ in range(3):  # the first run is a cold one
             began = time.monotonic()
@@ -194,7 +195,7 @@ class CrashSafety(unittest.TestCase):
                 os.chmod(target, 0o600)
                 process = subprocess.Popen(command, stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL)
-                time.sleep(rng.uniform(0, duration))
+                time.sleep(rng.uniform(0, duration * 1.1))
                 process.send_signal(number)
                 code = process.wait(timeout=120)
                 outcome["killed" if code == -number else "finished"] += 1
