@@ -294,15 +294,11 @@ void SaveFile::createNamed(bool forWriting)
                      O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, temporaryMode());
         if (fd >= 0) {
             m_temporaryName = name;
-            if (m_targetExists && ::fchmod(fd, temporaryMode()) != 0) {
-                const int e = errno;
+            m_fd = fd; // closed by discard() if the mode cannot be set
+            restrictMode(fd);
+            if (!forWriting) {
                 ::close(fd);
-                failSystem(e);
-            }
-            if (forWriting) {
-                m_fd = fd;
-            } else {
-                ::close(fd);
+                m_fd = -1;
             }
             return;
         }
