@@ -193,8 +193,14 @@ class CrashSafety(unittest.TestCase):
             for i in range(kills):
                 shutil.copyfile(self.earlier["xlsx"], target)
                 os.chmod(target, 0o600)
+                # Each signal at its default, as a shell in a terminal leaves it (a background
+                # job of a script would start with SIGINT ignored).
+                def by_default(number=number):
+                    if number != signal.SIGKILL:  # which no one can ignore
+                        signal.signal(number, signal.SIG_DFL)
+
                 process = subprocess.Popen(command, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
+                                           stderr=subprocess.DEVNULL, preexec_fn=by_default)
                 time.sleep(rng.uniform(0, duration * 1.1))
                 process.send_signal(number)
                 code = process.wait(timeout=120)
