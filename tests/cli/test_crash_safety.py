@@ -36,10 +36,6 @@ SAVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tests/layout_save_helpe
 KILL_SHIM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tests/libkill_shim.so"
 
 FILE_TOO_LARGE = "ファイルの大きさが上限を超えました。"
-# libxlsxwriter writes working files without checking; the read-back of the finished .xlsx finds
-# what they lost.
-XLSX_CUT = ("書き込んだブックの一部が欠けています。作業用の一時ファイルを書き込めませんでした"
-            "（ディスクの空き容量、ファイルの大きさの上限を確認してください）。")
 NO_SPACE = "ディスクの空き容量が足りません。"
 SAVE_FAILURE_BOX = "Quixa Studio|データを保存できませんでした。\n"
 KINDS = ("xls", "xlsx", "pdf", "csv", "qxf")
@@ -110,10 +106,10 @@ class CrashSafety(unittest.TestCase):
     def expect_failure(self, kind, target, returncode, stdout, stderr, reason):
         self.assertEqual(returncode, 1, stdout + stderr)
         if kind != "qxf":
-            # The message is all there is: no English line of libxlsxwriter's before it.
-            reasons = (reason, XLSX_CUT) if kind == "xlsx" else (reason,)
-            self.assertIn(stderr.splitlines(),
-                          [["ファイル「%s」を保存できませんでした。%s" % (target, r)] for r in reasons])
+            # The message is all there is: no English line of libxlsxwriter's before it, and the
+            # system's reason even where a working file of that library was cut short.
+            self.assertEqual(stderr.splitlines(),
+                             ["ファイル「%s」を保存できませんでした。%s" % (target, reason)])
         else:
             self.assertEqual(stdout, SAVE_FAILURE_BOX)
 

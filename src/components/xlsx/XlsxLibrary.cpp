@@ -1,20 +1,67 @@
-// libxlsxwriter's working files without names, and its messages kept back.
+// libxlsxwriter's working files without names and with their write errors kept, and its
+// messages kept back.
 #include "XlsxLibrary.h"
 
 #include <QByteArray>
 #include <QList>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+
+namespace {
+
+thread_local int workFileError = 0; // the first failed write to a working file, on this thread
+
+// A working file's stream: its writes are checked here, since the library does not check them.
+ssize_t writeWorkFile(void* cookie, const char* bytes, size_t size)
+{
+    const int fd = int(reinterpret_cast<intptr_t>(cookie));
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (workFileError == 0)
+                workFileError = n < 0 ? errno : EIO;
+            return -1;
+        }
+        done += size_t(n);
+    }
+    return ssize_t(size);
+}
+
+ssize_t readWorkFile(void* cookie, char* bytes, size_t size)
+{
+    return ::read(int(reinterpret_cast<intptr_t>(cookie)), bytes, size);
+}
+
+int seekWorkFile(void* cookie, off64_t* position, int whence)
+{
+    const off64_t at = ::lseek64(int(reinterpret_cast<intptr_t>(cookie)), *position, whence);
+    if (at < 0)
+        return -1;
+    *position = at;
+    return 0;
+}
+
+int closeWorkFile(void* cookie)
+{
+    return ::close(int(reinterpret_cast<intptr_t>(cookie)));
+}
+
+} // namespace
 
 // libxlsxwriter asks this function of its own for each working file (one for every part of the
 // workbook), and calls it through the dynamic linker, so this definition is the one it gets. The
 // library's makes a named file and removes the name at once: a program killed in between leaves
 // "tmp.XXXXXXXXXX" in the target's folder. Here the file has no name from the start where the
-// file system allows it, and the named way remains for one that does not.
+// file system allows it, and the named way remains for one that does not. Its stream notes a
+// failed write (a full disk, a file size limit), which the library would pass over.
 extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir)
 {
     const char* folder = tmpdir && *tmpdir ? tmpdir : P_tmpdir;
@@ -27,11 +74,22 @@ extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir
     }
     if (fd < 0)
         return nullptr;
-    FILE* file = ::fdopen(fd, "w+b");
+    static const cookie_io_functions_t functions = {readWorkFile, writeWorkFile, seekWorkFile,
+                                                    closeWorkFile};
+    FILE* file = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "w+b", functions);
     if (!file)
         ::close(fd);
     return file;
 }
+
+namespace xlsx {
+
+int takeWorkFileError()
+{
+    return std::exchange(workFileError, 0);
+}
+
+} // namespace xlsx
 
 namespace xlsx {
 

@@ -4,6 +4,10 @@
 
 namespace xlsx {
 
+// The reason (an errno) the first write to one of libxlsxwriter's working files failed on this
+// thread since the last call, or 0; the next call starts afresh.
+int takeWorkFileError();
+
 // While one lives, what libxlsxwriter prints to standard error ("[ERROR]...", "[WARNING]...") is
 // dropped; whatever else is printed meanwhile, as by another thread, is printed when it goes.
 class LibraryMessagesHeld {

@@ -464,6 +464,7 @@ XlsxFile::XlsxFile(const QByteArray& path, const QByteArray& workFolder)
 {
     // Constant-memory mode: rows are written out as they are finished, texts inline.
     lxw_workbook_options options = {LXW_TRUE, m_workFolder.data(), LXW_FALSE};
+    takeWorkFileError(); // from an earlier workbook, if any
     m_workbook = workbook_new_opt(path.constData(), &options);
     if (!m_workbook)
         throw qx::Error(libraryReason(LXW_ERROR_MEMORY_MALLOC_FAILED));
@@ -504,6 +505,9 @@ void XlsxFile::close()
         closed = workbook_close(workbook);
         error = errno;
     }
+    // A working file that could not be written is the reason, whatever the library made of it.
+    if (const int lost = takeWorkFileError())
+        throw qx::Error(savefile::systemReason(lost));
     if (closed != LXW_NO_ERROR)
         throw qx::Error(error != 0 ? savefile::systemReason(error) : libraryReason(closed));
     const QString missing = checkWrittenFile(m_path, m_cells);
