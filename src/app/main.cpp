@@ -5,6 +5,7 @@
 #include "F_Main.h"
 #include "FontSetup.h"
 #include "QxVersion.h"
+#include "SaveFile.h"
 #include "Translations.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ QStringList commandLineFiles(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    savefile::ignoreFileSizeSignal();
     int status = 0;
     if (answerWithoutWindow(argc, argv, &status))
         return status;

@@ -8,11 +8,32 @@
 #include <QGuiApplication>
 
 #include <exception>
+#include <new>
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt Gui asks for the session's runtime folder, which a run without a desktop session (a cron
+// job, a build server, ssh) does not have; Qt then warns on standard error, although nothing of
+// ours uses that folder. Every other message goes where it went.
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message)
+{
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
+} // namespace
 
 extern "C" Q_DECL_EXPORT QCoreApplication* qxlayout_pdf_application(int* argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
     return new QGuiApplication(*argc, argv);
 }
 
@@ -27,6 +48,8 @@ extern "C" Q_DECL_EXPORT bool qxlayout_pdf_write(const wb::SheetContent* sheet, 
         *error = e.description();
     } catch (const qx::Error& e) {
         *error = savefile::SaveError(*path, e.description()).description();
+    } catch (const std::bad_alloc&) {
+        *error = savefile::SaveError(*path, QStringLiteral("メモリが足りません。")).description();
     } catch (const std::exception& e) {
         *error = QStringLiteral(
                      "ファイル「%1」を保存できませんでした。PDF を作成できませんでした（%2）。")

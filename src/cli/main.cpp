@@ -194,6 +194,7 @@ int run(int argc, char* argv[], QStringList args)
 
 int main(int argc, char* argv[])
 {
+    savefile::ignoreFileSizeSignal();
     // The arguments as given, byte for byte: a file name that is no UTF-8 (Shift_JIS, say) still
     // opens the file it names. The application object, of Qt Core or (for PDF) of Qt Gui, is made
     // once the output format is known.

@@ -20,34 +20,33 @@ Usage: test_crash_safety.py QXLAYOUT LAYOUT_SAVE_HELPER KILL_SHIM
 import hashlib
 import json
 import os
+import random
 import resource
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zipfile
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 SAVER = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tests/layout_save_helper"
 KILL_SHIM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/tests/libkill_shim.so"
 
 FILE_TOO_LARGE = "ファイルの大きさが上限を超えました。"
-# libxlsxwriter writes working files without checking; the read-back of the finished .xlsx finds
-# what they lost.
-XLSX_CUT = ("書き込んだブックの一部が欠けています。作業用の一時ファイルを書き込めませんでした"
-            "（ディスクの空き容量、ファイルの大きさの上限を確認してください）。")
 NO_SPACE = "ディスクの空き容量が足りません。"
 SAVE_FAILURE_BOX = "Quixa Studio|データを保存できませんでした。\n"
 KINDS = ("xls", "xlsx", "pdf", "csv", "qxf")
 
 
-def layout(fields, tag):
-    """A layout file's JSON: a header and `fields` filled field rows."""
+def layout(fields, tag, size=4):
+    """A layout file's JSON: a header and `fields` filled field rows of `size` bytes each."""
     cells = [[1, c, "%s 見出し%d" % (tag, c)] for c in range(1, 8)]
     for r in range(1, fields + 1):
         cells += [[100 + r, 3, "%s 項目%03d" % (tag, r)], [100 + r, 5, "Text"],
-                  [100 + r, 6, "4"]]
+                  [100 + r, 6, str(size)]]
     return {"format": "quixa-grid", "version": 1, "columns": 500, "rows": 600, "cells": cells}
 
 
@@ -107,10 +106,10 @@ class CrashSafety(unittest.TestCase):
     def expect_failure(self, kind, target, returncode, stdout, stderr, reason):
         self.assertEqual(returncode, 1, stdout + stderr)
         if kind != "qxf":
-            # The message is the last line (libxlsxwriter prints its own lines before it).
-            reasons = (reason, XLSX_CUT) if kind == "xlsx" else (reason,)
-            self.assertIn(stderr.splitlines()[-1:],
-                          [["ファイル「%s」を保存できませんでした。%s" % (target, r)] for r in reasons])
+            # The message is all there is: no English line of libxlsxwriter's before it, and the
+            # system's reason even where a working file of that library was cut short.
+            self.assertEqual(stderr.splitlines(),
+                             ["ファイル「%s」を保存できませんでした。%s" % (target, reason)])
         else:
             self.assertEqual(stdout, SAVE_FAILURE_BOX)
 
@@ -128,9 +127,10 @@ class CrashSafety(unittest.TestCase):
                     target = os.path.join(folder, "out." + kind)
                     shutil.copyfile(self.earlier[kind], target)
 
+                    # SIGXFSZ as a shell leaves it (subprocess restores the default): the
+                    # tools ignore it themselves, so that the write fails and they say why.
                     def limited(limit=limit):
                         if limit is not None:
-                            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
                     r = subprocess.run(self.command(kind, size, target), capture_output=True,
@@ -148,8 +148,7 @@ class CrashSafety(unittest.TestCase):
         env = dict(os.environ, LD_PRELOAD=os.path.abspath(KILL_SHIM),
                    ASAN_OPTIONS="verify_asan_link_order=0")
         for kind in KINDS:
-            # libxlsxwriter writes to a path: the temporary file has its name from the start.
-            for moment in ("write",) if kind == "xlsx" else ("write", "link"):
+            for moment in ("write", "link"):
                 with self.subTest(file=kind, killed_at=moment):
                     folder = self.target_folder("%s-kill-%s" % (kind, moment))
                     target = os.path.join(folder, "out." + kind)
@@ -164,6 +163,60 @@ class CrashSafety(unittest.TestCase):
                     for name in left:
                         self.assertTrue(name.startswith(".quixa-layout-out.%s-" % kind), name)
                         self.assertFalse(name.endswith(tuple("." + k for k in KINDS)), name)
+
+    def test_kills_at_random_moments_of_xlsx_saves(self):
+        """SIGKILL, SIGTERM and SIGINT at random moments of .xlsx saves over a 0600 file: the
+        folder holds the target (the earlier file or the whole new one, still 0600) and nothing
+        else, unless a SIGKILL came between the link and the rename, which leaves the one named
+        file of ours; the other file in the folder stays as it was. QX_KILLS sets the number of
+        kills of each signal (by hand: 300)."""
+        kills = int(os.environ.get("QX_KILLS", "8"))
+        folder = self.target_folder("xlsx-random-kills")
+        target = os.path.join(folder, "out.xlsx")
+        other = os.path.join(folder, "other.xls")
+        shutil.copyfile(self.earlier["xls"], other)
+        # A record of 30,000 bytes: a sheet of 100 pages, whose save takes most of the run.
+        command = [QXLAYOUT, "generate", self.write(layout(300, "大", 100), "large.qxf"), target]
+        durations = []
+        for _ in range(3):  # the first run is a cold one
+            began = time.monotonic()
+            subprocess.run(command, check=True)
+            durations.append(time.monotonic() - began)
+        duration = min(durations)
+        rng = random.Random(22)
+        for number in (signal.SIGKILL, signal.SIGTERM, signal.SIGINT):
+            outcome = {"killed": 0, "finished": 0, "left a named file": 0}
+            for i in range(kills):
+                shutil.copyfile(self.earlier["xlsx"], target)
+                os.chmod(target, 0o600)
+                # Each signal at its default, as a shell in a terminal leaves it (a background
+                # job of a script would start with SIGINT ignored).
+                def by_default(number=number):
+                    if number != signal.SIGKILL:  # which no one can ignore
+                        signal.signal(number, signal.SIG_DFL)
+
+                process = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL, preexec_fn=by_default)
+                time.sleep(rng.uniform(0, duration * 1.1))
+                process.send_signal(number)
+                code = process.wait(timeout=120)
+                outcome["killed" if code == -number else "finished"] += 1
+                with self.subTest(signal=number.name, kill=i):
+                    self.assertIn(code, (0, -number))
+                    self.assertEqual(digest(other), digest(self.earlier["xls"]))
+                    self.assertEqual(os.stat(target).st_mode & 0o777, 0o600)
+                    if digest(target) != digest(self.earlier["xlsx"]):
+                        with zipfile.ZipFile(target) as z:
+                            self.assertIsNone(z.testzip())
+                    left = sorted(set(os.listdir(folder)) - {"out.xlsx", "other.xls"})
+                    for name in left:
+                        self.assertEqual(number, signal.SIGKILL, left)
+                        self.assertTrue(name.startswith(".quixa-layout-out.xlsx-"), name)
+                        self.assertEqual(os.stat(os.path.join(folder, name)).st_mode & 0o777,
+                                         0o600)
+                        os.remove(os.path.join(folder, name))
+                    outcome["left a named file"] += len(left)
+            print("%s: %s" % (number.name, outcome), file=sys.stderr)
 
     def test_a_full_disk(self):
         """A tmpfs of its own in a mount namespace: filled up, or with no inode left."""

@@ -26,8 +26,9 @@ WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="
 
 
 def without_display():
+    """No display and no desktop session (no runtime folder), as on a build server."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR")}
     return env
 
 
@@ -48,10 +49,12 @@ class PdfOutputTest(unittest.TestCase):
             f.write(layout_json(fields, header))
         return path
 
-    def pdf(self, fields, header=HEADER, name="out.pdf"):
+    def pdf(self, fields, header=HEADER, name="out.pdf", quiet=True):
         out = os.path.join(self.dir, name)
         r = self.run_tool("generate", self.layout(fields, header), out)
         self.assertEqual(r.returncode, 0, r.stderr.decode())
+        if quiet:  # no warning of Qt's (it warns of scripts a font has no OpenType tables for)
+            self.assertEqual(r.stderr.decode(), "")
         return out
 
     def first_line(self):
@@ -180,6 +183,48 @@ class PdfOutputTest(unittest.TestCase):
                 self.assertEqual(r.returncode, 0, r.stderr.decode())
                 with open(out, "rb") as f:
                     self.assertEqual(f.read(len(magic)), magic)
+
+    def test_texts_that_need_fallback_fonts(self):
+        # Each text needs characters the cell's font lacks; a second fallback font once made
+        # the shaper read a font entry it had just moved (a crash with no message).
+        texts = ["a\u200bb", "x\u200b\u2060y", "😀👍🏽 👨\u200d👩\u200d👧", "שלום עולם abc",
+                 "مرحبا\u200fبالعالم", "ไทย देवनागरी", "\u202egnp.exe", "e\u0301\u0327 ﷽"]
+        for header, fields, pieces in [(["a\u200bb"], [Field(10, "x")], ["ab", "x"]),
+                                       (HEADER, [Field(20, text) for text in texts],
+                                        ["ab", "xy", "abc"])]:
+            with self.subTest(header=header[0]):
+                words = " ".join(w[4] for w in self.words(self.pdf(fields, header, quiet=False)))
+                for piece in pieces:
+                    self.assertIn(piece, words)
+
+    def test_a_damaged_module_is_refused_with_a_message(self):
+        # The program finds its module in ../lib/quixa-layout, next to its own folder.
+        module = os.path.join(os.path.dirname(os.path.abspath(QXLAYOUT)), "..", "lib",
+                              "quixa-layout", "qxlayout-pdf.so")
+        with open(module, "rb") as f:
+            whole = f.read()
+        os.makedirs(os.path.join(self.dir, "bin"))
+        os.makedirs(os.path.join(self.dir, "lib", "quixa-layout"))
+        program = os.path.join(self.dir, "bin", "qxlayout")
+        shutil.copy(QXLAYOUT, program)
+        copy = os.path.join(self.dir, "lib", "quixa-layout", "qxlayout-pdf.so")
+        layout = self.layout([Field(10, "番号")])
+        out = os.path.join(self.dir, "out.pdf")
+        for name, content in [("cut inside its code", whole[:100_000]),
+                              ("cut at half", whole[:len(whole) // 2]),
+                              ("cut inside its header", whole[:40]),
+                              ("empty", b""),
+                              ("no module at all", bytes(range(256)) * 256)]:
+            with self.subTest(module=name):
+                with open(copy, "wb") as f:
+                    f.write(content)
+                r = subprocess.run([program, "generate", layout, out], capture_output=True,
+                                   timeout=60, env=without_display())
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr.decode(),
+                                 "PDF を書き出す部品「%s」が壊れています（ファイルが途中で切れているか、"
+                                 "中身が違います）。インストールし直してください。\n" % copy)
+                self.assertFalse(os.path.exists(out))
 
     def test_the_xls_path_starts_without_qt_gui(self):
         # Qt Gui comes with the PDF module only: linked into the program it would cost every

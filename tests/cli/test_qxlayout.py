@@ -235,6 +235,12 @@ class QxLayoutTest(unittest.TestCase):
                 self.assertTrue(kind(os.lstat(target).st_mode))
                 self.assertEqual(sorted(os.listdir(self.dir)), before)
 
+        # /dev/stdout on a pipe: a link of /proc to no path at all, refused as the pipe it is.
+        r = self.run_tool("generate", layout_path, "/dev/stdout")
+        self.assertEqual((r.returncode, r.stdout), (1, ""))
+        self.assertEqual(r.stderr, "ファイル「/dev/stdout」を保存できませんでした。通常のファイルではないもの"
+                         "（デバイス、パイプなど）には保存できません。\n")
+
         real = os.path.join(self.dir, "real.xls")
         with open(real, "wb") as f:
             f.write(b"earlier")
@@ -244,6 +250,38 @@ class QxLayoutTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(os.path.islink(link))
         self.assertEqual(xlrd.open_workbook(real).sheet_by_index(0).cell_value(2, 1), "x")
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                         "needs root to make a file of another user")
+    def test_another_users_file_in_a_sticky_folder(self):
+        """In a folder like /tmp, another user's file may be writable but not replaced; the save
+        says so and leaves it. The user's own file there is replaced as anywhere."""
+        os.chmod(self.dir, 0o755)
+        folder = os.path.join(self.dir, "shared")
+        os.mkdir(folder)
+        os.chmod(folder, 0o1777)
+        layout_path = self.write_layout(layout(["x"]))
+        os.chmod(layout_path, 0o644)
+        theirs, mine = os.path.join(folder, "theirs.xlsx"), os.path.join(folder, "mine.xlsx")
+        for path, owner in ((theirs, 0), (mine, 65534)):
+            with open(path, "wb") as f:
+                f.write(b"earlier")
+            os.chmod(path, 0o666)
+            os.chown(path, owner, owner)
+        as_nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", QXLAYOUT]
+        r = subprocess.run(as_nobody + ["generate", layout_path, theirs], capture_output=True,
+                           text=True, timeout=60)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, "ファイル「%s」を保存できませんでした。ほかのユーザーのファイルは、この"
+                         "フォルダでは置き換えられません（フォルダにスティッキービットが設定されています）。"
+                         "別の名前で保存してください。\n" % theirs)
+        with open(theirs, "rb") as f:
+            self.assertEqual(f.read(), b"earlier")
+        r = subprocess.run(as_nobody + ["generate", layout_path, mine], capture_output=True,
+                           text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(zipfile.is_zipfile(mine))
+        self.assertEqual(sorted(os.listdir(folder)), ["mine.xlsx", "theirs.xlsx"])
 
     def convert_to_xlsx(self, xls):
         """LibreOffice's .xlsx of a workbook, next to it."""

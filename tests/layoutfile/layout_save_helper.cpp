@@ -6,6 +6,7 @@
 // status is 0 when none was shown, 1 otherwise, 2 for a usage error.
 #include "LayoutDocument.h"
 #include "LayoutFiles.h"
+#include "SaveFile.h"
 #include "ScriptedCommonDialog.h"
 #include "ScriptedMessageBox.h"
 
@@ -16,6 +17,7 @@
 
 int main(int argc, char* argv[])
 {
+    savefile::ignoreFileSizeSignal(); // as the program does
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 2) {

@@ -17,6 +17,7 @@ import xml.etree.ElementTree as ET
 
 import olefile
 import openpyxl
+import xlrd
 
 import drawing_support as ds
 from drawing_support import Field
@@ -185,6 +186,41 @@ class PrintingTest(unittest.TestCase):
         for row in rows:
             pitch = (row["9"][0] - row["0"][0]) / 90 / (SCALE / 100)
             self.assertAlmostEqual(pitch, 8.674, delta=0.03)
+
+    def test_a_text_past_the_last_column_prints_no_page_of_its_own(self):
+        # A field that starts on a line's last byte carries its texts in a first segment of one
+        # column, the last; its type name, centred there, runs past the sheet's last column.
+        # Both writers define the print area, A1 to the last row and column of the used range,
+        # so LibreOffice prints no page for the overflow.
+        folder = os.path.join(self.folder, "overflow")
+        os.makedirs(folder, exist_ok=True)
+        last_byte = [Field(99, name="前", type_="Text"), Field(10, name="末", type_="Boolen")]
+        largest = record_of(32767)
+        largest[3:5] = [Field(99, name="前", type_="Text"), Field(101, name="末", type_="Boolen")]
+        one_byte = [Field(99, name="前", type_="Text"), Field(1, name="末", type_="Boolen")]
+        cases = {"from the last byte": (last_byte, 1, 80),
+                 "largest": (largest, PAGES[32767], 4400),
+                 "one byte in the last column": (one_byte, 1, 40)}
+        files = []
+        for stem, (fields, _, _) in cases.items():
+            layout = write_layout(folder, stem.replace(" ", "-"), fields)
+            for ext in ("xls", "xlsx"):
+                files.append(layout[:-len("qxf")] + ext)
+                generate(layout, files[-1])
+        pdfs = ds.libreoffice(files, "pdf", os.path.join(folder, "pdf"))
+        for i, (stem, (_, count, rows)) in enumerate(cases.items()):
+            for ext, pdf in zip(("xls", "xlsx"), pdfs[2 * i:2 * i + 2]):
+                with self.subTest(layout=stem, file=ext):
+                    self.assertEqual(pages(pdf), count)
+            with self.subTest(layout=stem, reader="xlrd"):
+                names = xlrd.open_workbook(files[2 * i], formatting_info=True).name_map
+                _, first_row, row_end, first_column, column_end = \
+                    names["print_area"][0].area2d()
+                self.assertEqual((first_row, first_column, column_end), (0, 0, 107))
+                self.assertLessEqual(row_end, rows)
+        # LibreOffice reads the name of the .xls and keeps it in the .xlsx it writes.
+        xlsx, = ds.libreoffice([files[-2]], "xlsx", os.path.join(folder, "xlsx"))
+        self.assertRegex(str(openpyxl.load_workbook(xlsx).active.print_area), r"\$A\$1:\$DC\$39\b")
 
     def check_readable(self, pdf, page):
         ws = words(pdf, page)

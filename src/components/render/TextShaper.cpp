@@ -99,9 +99,10 @@ const TextShaper::Shaped& TextShaper::shape(const QString& text, int font)
 // Characters the cell's font lacks: Qt's own layout picks fallback fonts for them.
 TextShaper::Shaped TextShaper::shapeWithFallback(const QString& text, int font)
 {
-    const FontEntry& entry = m_fonts[std::size_t(font)];
-    const double scale = entry.size / kLayoutPixels;
-    QTextLayout layout(text, entry.query);
+    // Copies, not a reference into m_fonts: add() below may move every entry.
+    const QFont query = m_fonts[std::size_t(font)].query;
+    const double scale = m_fonts[std::size_t(font)].size / kLayoutPixels;
+    QTextLayout layout(text, query);
     QTextOption option;
     option.setUseDesignMetrics(true);
     option.setWrapMode(QTextOption::NoWrap);
@@ -129,7 +130,7 @@ TextShaper::Shaped TextShaper::shapeWithFallback(const QString& text, int font)
             }
         }
         if (id < 0)
-            id = add(raw, entry.query, raw.pixelSize() * scale);
+            id = add(raw, query, raw.pixelSize() * scale);
         Run run;
         run.font = id;
         run.glyphs = glyphRun.glyphIndexes();

@@ -29,6 +29,11 @@ QString failureText(const QString& path, const QString& reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString notRegularReason()
+{
+    return QStringLiteral("通常のファイルではないもの（デバイス、パイプなど）には保存できません。");
+}
+
 QString decoded(const QByteArray& name)
 {
     return decodePath(name);
@@ -64,6 +69,12 @@ QByteArray temporaryName(const QByteArray& name)
     for (int i = 0; i < 6; ++i)
         out += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
     return out;
+}
+
+// The path /proc gives an open file: a link to the file itself, even to one without a name.
+QByteArray procPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
 // Every signal that can be held off is held off while it lives.
@@ -162,7 +173,11 @@ void SaveFile::prepare()
     if (target.endsWith('/'))
         fail(systemReason(EISDIR), EISDIR);
 
+    // What the path names once every link is followed, as the kernel follows them: a link of
+    // /proc (/dev/stdout) may name a pipe or a terminal, which has no path to follow by hand.
     struct stat st {};
+    if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        fail(notRegularReason(), 0);
     for (int links = 0;; ++links) {
         if (::lstat(target.constData(), &st) != 0) {
             if (errno == ENOENT)
@@ -197,11 +212,8 @@ void SaveFile::prepare()
     if (m_targetExists) {
         if (S_ISDIR(st.st_mode))
             fail(systemReason(EISDIR), EISDIR);
-        if (!S_ISREG(st.st_mode)) {
-            fail(QStringLiteral(
-                     "通常のファイルではないもの（デバイス、パイプなど）には保存できません。"),
-                 0);
-        }
+        if (!S_ISREG(st.st_mode))
+            fail(notRegularReason(), 0);
         // A file the user made read-only is not replaced behind their back.
         if (::access(target.constData(), W_OK) != 0)
             failSystem(errno);
@@ -221,19 +233,54 @@ void SaveFile::prepare()
         }
         failSystem(e);
     }
+    if (m_targetExists)
+        checkStickyFolder(st);
     m_prepared = true;
 }
 
-void SaveFile::openUnnamed()
+// In a folder with the sticky bit (as /tmp), only the owner of a file, or of the folder, may
+// rename another file over it, however writable the file is.
+void SaveFile::checkStickyFolder(const struct stat& target)
 {
-    m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (m_fd >= 0)
+    struct stat folder {};
+    const uid_t self = ::geteuid();
+    if (self == 0 || target.st_uid == self || ::fstat(m_folderFd, &folder) != 0 ||
+        !(folder.st_mode & S_ISVTX) || folder.st_uid == self)
         return;
+    fail(QStringLiteral(
+             "ほかのユーザーのファイルは、このフォルダでは置き換えられません（フォ"
+             "ルダにスティッキービットが設定されています）。別の名前で保存してください。"),
+         EPERM);
+}
+
+// The permission bits a file being written starts with: those of the file it replaces, with
+// read and write for us, so that no one may read it who could not read the earlier file; a new
+// file's are the usual ones (0666 less the umask).
+unsigned SaveFile::temporaryMode() const
+{
+    return m_targetExists ? (m_mode & 0777) | 0600 : 0666;
+}
+
+void SaveFile::restrictMode(int fd)
+{
+    // The umask may have taken bits from the mode asked for; it cannot have added any.
+    if (m_targetExists && ::fchmod(fd, temporaryMode()) != 0)
+        failSystem(errno);
+}
+
+bool SaveFile::openUnnamed(bool orNamed)
+{
+    m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, temporaryMode());
+    if (m_fd >= 0) {
+        restrictMode(m_fd);
+        return true;
+    }
     const int e = errno;
     // File systems without unnamed files say so in one of these ways; a named file serves there.
     if (e == EOPNOTSUPP || e == EISDIR || e == EINVAL || e == ENOENT) {
-        createNamed(true);
-        return;
+        if (orNamed)
+            createNamed(true);
+        return false;
     }
     if (e == EACCES || e == EPERM)
         fail(QStringLiteral("保存先のフォルダに書き込む権限がありません。"), e);
@@ -244,14 +291,16 @@ void SaveFile::createNamed(bool forWriting)
 {
     for (int attempt = 0;; ++attempt) {
         const QByteArray name = temporaryName(m_name);
-        const int fd = ::openat(m_folderFd, name.constData(),
-                                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd =
+            ::openat(m_folderFd, name.constData(),
+                     O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, temporaryMode());
         if (fd >= 0) {
             m_temporaryName = name;
-            if (forWriting) {
-                m_fd = fd;
-            } else {
+            m_fd = fd; // closed by discard() if the mode cannot be set
+            restrictMode(fd);
+            if (!forWriting) {
                 ::close(fd);
+                m_fd = -1;
             }
             return;
         }
@@ -264,13 +313,18 @@ void SaveFile::createNamed(bool forWriting)
     }
 }
 
+QString SaveFile::folder() const
+{
+    return decoded(m_folder);
+}
+
 void SaveFile::write(QByteArrayView bytes)
 {
     if (m_pathMode)
         fail(QStringLiteral("保存の手順に誤りがあります。"), 0);
     prepare();
     if (m_fd < 0)
-        openUnnamed();
+        openUnnamed(true);
     const char* p = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -293,9 +347,18 @@ QString SaveFile::temporaryPath()
         if (m_fd >= 0)
             fail(QStringLiteral("保存の手順に誤りがあります。"), 0);
         prepare();
-        createNamed(false);
+        // An unnamed file is reached by the link /proc shows for its descriptor; opening that
+        // path opens the file itself.
+        if (openUnnamed(false) && ::access(procPath(m_fd).constData(), W_OK) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_fd < 0)
+            createNamed(false);
         m_pathMode = true;
     }
+    if (m_temporaryName.isEmpty())
+        return decoded(procPath(m_fd));
     return decoded(m_folder + '/' + m_temporaryName);
 }
 
@@ -303,8 +366,8 @@ void SaveFile::commit()
 {
     if (m_fd < 0 && !m_pathMode)
         write({}); // an empty file
-    if (m_pathMode) {
-        // The library has written and closed the file; reopen what is there now.
+    if (m_pathMode && m_fd < 0) {
+        // The library has written and closed the named file; reopen what is there now.
         m_fd = ::openat(m_folderFd, m_temporaryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (m_fd < 0 && errno == ENOENT)
             fail(QStringLiteral("書き込んだ一時ファイルが見つかりません。"), ENOENT);
@@ -338,7 +401,7 @@ void SaveFile::commit()
         const SignalsHeld held;
         if (m_temporaryName.isEmpty()) {
             // Name the unnamed file and rename it at once: the only moment a kill leaves it.
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+            const QByteArray self = procPath(m_fd);
             for (int attempt = 0;; ++attempt) {
                 const QByteArray name = temporaryName(m_name);
                 int r = ::linkat(AT_FDCWD, self.constData(), m_folderFd, name.constData(),
@@ -384,6 +447,11 @@ void SaveFile::discard() noexcept
     }
     m_pathMode = false;
     m_prepared = false;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void writeAtomically(const QString& path, QByteArrayView bytes)

@@ -11,14 +11,17 @@
 //   3. Only then is it renamed over the target, and the folder is flushed so that the rename
 //      itself survives a power cut. A replaced file keeps its permission bits (and, when we run
 //      as root, its owner).
+//   The temporary file never grants more than the file it replaces: it has that file's
+//   permission bits from the start (with read and write for us); a new file has the usual ones.
 //   Any failure removes the temporary file: the target's folder holds the earlier file byte for
 //   byte and nothing else of ours.
 //
 // Temporary files
 //   Where the file system allows it (O_TMPFILE), the file being written has no name, so a killed
-//   program leaves nothing behind. It gets a name only between the two calls that link it into
-//   the folder and rename it over the target, with every signal that can be held off held off
-//   between them. Elsewhere, and in path mode, the temporary file is named
+//   program leaves nothing behind; that holds for a library writing to a path too. It gets a name
+//   only between the two calls that link it into the folder and rename it over the target, with
+//   every signal that can be held off held off between them. Elsewhere, and in path mode, the
+//   temporary file is named
 //   ".quixa-layout-NAME-XXXXXX" (NAME the target's file name): hidden, with our program's name,
 //   never ending in the target's extension, so a leftover is never taken for output.
 //
@@ -49,6 +52,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+struct stat;
 
 namespace savefile {
 
@@ -82,8 +87,10 @@ public:
     void write(QByteArrayView bytes);
 
     // Checks the target and creates an empty temporary file in its folder for a library to
-    // write; returns its path. The library may replace or truncate the file but must leave a
-    // regular file under that name.
+    // write; returns its path. Where unnamed files can be made, the path is /proc's link to an
+    // unnamed one ("/proc/self/fd/N"), which the library opens and truncates to write it, so
+    // that a killed program leaves nothing; elsewhere it is a named temporary file, which the
+    // library may also replace, as long as a regular file is left under that name.
     QString temporaryPath();
 
     // Flushes the temporary file, renames it over the target and flushes the folder. A commit
@@ -94,10 +101,15 @@ public:
     void discard() noexcept;
 
     const QString& path() const { return m_path; }
+    // The folder of the file that is replaced (links followed), once the target was checked.
+    QString folder() const;
 
 private:
     void prepare();
-    void openUnnamed();
+    void checkStickyFolder(const struct stat& target);
+    unsigned temporaryMode() const;
+    void restrictMode(int fd);
+    bool openUnnamed(bool orNamed);
     void createNamed(bool forWriting);
     [[noreturn]] void fail(const QString& reason, int systemError);
     [[noreturn]] void failSystem(int systemError);
@@ -114,6 +126,10 @@ private:
     unsigned m_mode = 0; // permission bits of the file replaced
     unsigned m_uid = 0, m_gid = 0;
 };
+
+// Makes a write past the file size limit (ulimit -f) fail with EFBIG, which a save reports as
+// such, rather than end the process by SIGXFSZ. Every program that saves calls it at its start.
+void ignoreFileSizeSignal();
 
 // Replaces the file at path by bytes, as described above.
 void writeAtomically(const QString& path, QByteArrayView bytes);

@@ -20,6 +20,9 @@ inline constexpr std::uint16_t RecalcId = 0x01C1;
 inline constexpr std::uint16_t Sst = 0x00FC;
 inline constexpr std::uint16_t ExtSst = 0x00FF;
 inline constexpr std::uint16_t Continue = 0x003C;
+inline constexpr std::uint16_t SupBook = 0x01AE;
+inline constexpr std::uint16_t ExternSheet = 0x0017;
+inline constexpr std::uint16_t Name = 0x0018;
 
 // Worksheet: calculation settings and page setup
 inline constexpr std::uint16_t CalcMode = 0x000D;

@@ -194,6 +194,44 @@ qsizetype writeBoundSheet(RecordWriter& w, const QString& name)
     return offsetField;
 }
 
+// The link table a defined name refers through: this workbook's own sheets (SUPBOOK) and one
+// reference to the first sheet (EXTERNSHEET).
+void writeOwnSheetLinks(RecordWriter& w)
+{
+    w.begin(rec::SupBook);
+    w.u16(1);      // sheets
+    w.u16(0x0401); // this workbook
+    w.end();
+    w.begin(rec::ExternSheet);
+    w.u16(1); // one reference: book 0, sheet 0 to 0
+    w.u16(0);
+    w.u16(0);
+    w.u16(0);
+    w.end();
+}
+
+void writePrintArea(RecordWriter& w, int lastRow, int lastColumn)
+{
+    w.begin(rec::Name);
+    w.u16(0x0020); // a built-in name
+    w.u8(0);       // no shortcut key
+    w.u8(1);       // the name is one character: its number
+    w.u16(11);     // formula size
+    w.u16(0);
+    w.u16(1);   // the first sheet's own name
+    w.u32(0);   // no menu, description, help or status texts
+    w.u8(0);    // the name's characters are bytes
+    w.u8(0x06); // Print_Area
+    // The formula: one absolute area on the sheet of reference 0 (tArea3d), A1 to the last cell.
+    w.u8(0x3B);
+    w.u16(0);
+    w.u16(0);
+    w.u16(std::uint16_t(lastRow));
+    w.u16(0);
+    w.u16(std::uint16_t(lastColumn));
+    w.end();
+}
+
 // ---- Worksheet: calculation settings ----
 
 void writeCalcMode(RecordWriter& w)

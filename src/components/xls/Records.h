@@ -56,6 +56,10 @@ void writeStyleNormal(RecordWriter& w);
 // Tells the reader that no calculation engine it knows computed the cached results, so it
 // recalculates every formula when it loads the file.
 void writeRecalcId(RecordWriter& w);
+// The link table through which a defined name refers to the first sheet.
+void writeOwnSheetLinks(RecordWriter& w);
+// The first sheet's print area, the built-in name Print_Area: A1 to the cell given (from 0).
+void writePrintArea(RecordWriter& w, int lastRow, int lastColumn);
 // Returns the stream position of the sheet offset field, to be patched once the sheet's BOF is
 // written.
 qsizetype writeBoundSheet(RecordWriter& w, const QString& name);

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <span>
 
 namespace xls {
@@ -29,6 +30,9 @@ struct Tables {
     explicit Tables(const wb::SheetContent& s) : formats(s) {}
     XfTable formats;
     SharedStrings strings;
+    // The last row and column of the used range (from 0), once the cells are written; the
+    // print area reaches from A1 to there. None on an empty sheet.
+    std::optional<std::pair<int, int>> lastCell;
 };
 
 void checkSheetName(const QString& name)
@@ -485,6 +489,7 @@ void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
                         table.columnEnd());
         const QByteArray bytes = d.take();
         w.patch(dimensions, bytes.constData(), bytes.size());
+        t.lastCell = {table.rowEnd() - 1, table.columnEnd() - 1};
     }
 
     writeWindow2(w);
@@ -510,6 +515,12 @@ void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
         writeXf(w, xf);
     writeStyleNormal(w);
     const qsizetype sheetOffset = writeBoundSheet(w, sheetName);
+    // Printing stops at the used range: a text overflowing past its last column prints no page
+    // of its own.
+    if (t.lastCell) {
+        writeOwnSheetLinks(w);
+        writePrintArea(w, t.lastCell->first, t.lastCell->second);
+    }
     writeRecalcId(w);
     const int perBucket = stringsPerBucket(t.strings.uniqueCount());
     const std::vector<SstBucket> buckets = writeSst(w, t.strings, perBucket);

@@ -15,9 +15,9 @@ namespace xlsx {
 
 class XlsxFile {
 public:
-    // A workbook to be written to path. The library keeps its working files in workFolder: it
-    // does not notice when writing them fails, but the file it then writes fails in the same
-    // way, for lack of room on the same disk, and that it notices. Throws qx::Error.
+    // A workbook to be written to path. The library keeps its working files in workFolder,
+    // without names; it does not notice when writing them fails, but their streams do, and
+    // close() gives that reason. Throws qx::Error.
     XlsxFile(const QByteArray& path, const QByteArray& workFolder);
     // Without close(), nothing is written.
     ~XlsxFile();
@@ -29,9 +29,9 @@ public:
     // the file cannot hold.
     void fill(const wb::SheetContent& sheet);
 
-    // Writes the file: the rows, the styles and the other parts, zipped. Once only. The file is
-    // read back, since the library does not check its writes to its working files. Throws
-    // qx::Error with the reason.
+    // Writes the file: the rows, the styles and the other parts, zipped. Once only. A failed
+    // write to a working file fails it with the system's reason, and the file is read back as
+    // well, for whatever else the library lost. Throws qx::Error with the reason.
     void close();
 
 private:

@@ -8,6 +8,7 @@
 #include "XlsxColumns.h"
 #include "XlsxFile.h"
 #include "XlsxFormats.h"
+#include "XlsxLibrary.h"
 
 #include "Formula.h"
 #include "LocalPath.h"
@@ -128,6 +129,7 @@ public:
         worksheet_set_default_row(m_worksheet, points(m_sheet.defaultRowHeight()), LXW_FALSE);
         writeMergedAreas();
         writeCells();
+        writePrintArea();
         writePageSetup();
         writeSelection();
     }
@@ -248,14 +250,25 @@ private:
     void writeBlank(int row, int column, int formatId)
     {
         checkCell(row, column);
-        put(worksheet_write_blank(m_worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                  m_formats.format(formatId)));
+        const auto r = lxw_row_t(row - 1);
+        const auto c = lxw_col_t(column - 1);
+        put(r, c, worksheet_write_blank(m_worksheet, r, c, m_formats.format(formatId)));
     }
 
-    void put(lxw_error written)
+    void put(lxw_row_t row, lxw_col_t column, lxw_error written)
     {
         check(written);
         ++m_cells;
+        m_lastRow = row; // rows come in order
+        m_lastColumn = std::max(m_lastColumn, column);
+    }
+
+    // Printing stops at the used range, A1 to the last row and column with a cell: a text
+    // overflowing past the last column prints no page of its own.
+    void writePrintArea()
+    {
+        if (m_cells > 0)
+            check(worksheet_print_area(m_worksheet, 0, 0, m_lastRow, m_lastColumn));
     }
 
     void writeCell(int row, int column, const wb::CellValue& value, int formatId)
@@ -276,21 +289,25 @@ private:
                     writeBlank(row, column, formatId);
                 return;
             }
-            put(worksheet_write_string(m_worksheet, r, c,
+            put(r, c,
+                worksheet_write_string(m_worksheet, r, c,
                                        fileText(value.text, row, column).constData(),
                                        m_formats.format(formatId)));
             return;
         case Kind::Number:
-            put(worksheet_write_number(m_worksheet, r, c, fileNumber(value.number, row, column),
+            put(r, c,
+                worksheet_write_number(m_worksheet, r, c, fileNumber(value.number, row, column),
                                        m_formats.format(formatId)));
             return;
         case Kind::Boolean:
-            put(worksheet_write_boolean(m_worksheet, r, c, value.number != 0.0 ? 1 : 0,
+            put(r, c,
+                worksheet_write_boolean(m_worksheet, r, c, value.number != 0.0 ? 1 : 0,
                                         m_formats.format(formatId)));
             return;
         case Kind::Error: {
             const QByteArray error = fx::errorText(value.error).toLatin1();
-            put(worksheet_write_formula_str(m_worksheet, r, c, error.constData(),
+            put(r, c,
+                worksheet_write_formula_str(m_worksheet, r, c, error.constData(),
                                             m_formats.format(formatId), error.constData()));
             return;
         }
@@ -325,11 +342,13 @@ private:
             result = fx::errorText(value.error).toLatin1();
             break;
         default:
-            put(worksheet_write_formula_num(m_worksheet, r, c, a1.constData(), f,
+            put(r, c,
+                worksheet_write_formula_num(m_worksheet, r, c, a1.constData(), f,
                                             fileNumber(value.number, row, column)));
             return;
         }
-        put(worksheet_write_formula_str(m_worksheet, r, c, a1.constData(), f, result.constData()));
+        put(r, c,
+            worksheet_write_formula_str(m_worksheet, r, c, a1.constData(), f, result.constData()));
     }
 
     void writePageSetup()
@@ -433,6 +452,8 @@ private:
     const wb::SheetContent& m_sheet;
     XlsxFormats m_formats;
     qint64 m_cells = 0;
+    lxw_row_t m_lastRow = 0;
+    lxw_col_t m_lastColumn = 0;
 };
 
 } // namespace
@@ -442,6 +463,7 @@ XlsxFile::XlsxFile(const QByteArray& path, const QByteArray& workFolder)
 {
     // Constant-memory mode: rows are written out as they are finished, texts inline.
     lxw_workbook_options options = {LXW_TRUE, m_workFolder.data(), LXW_FALSE};
+    takeWorkFileError(); // from an earlier workbook, if any
     m_workbook = workbook_new_opt(path.constData(), &options);
     if (!m_workbook)
         throw qx::Error(libraryReason(LXW_ERROR_MEMORY_MALLOC_FAILED));
@@ -474,12 +496,19 @@ void XlsxFile::close()
 {
     // workbook_close writes the file and frees the workbook, whatever it returns.
     lxw_workbook* workbook = std::exchange(m_workbook, nullptr);
-    errno = 0;
-    const lxw_error closed = workbook_close(workbook);
-    if (closed != LXW_NO_ERROR) {
-        const int error = errno;
-        throw qx::Error(error != 0 ? savefile::systemReason(error) : libraryReason(closed));
+    lxw_error closed;
+    int error;
+    {
+        const LibraryMessagesHeld quiet; // the reason is ours to give
+        errno = 0;
+        closed = workbook_close(workbook);
+        error = errno;
     }
+    // A working file that could not be written is the reason, whatever the library made of it.
+    if (const int lost = takeWorkFileError())
+        throw qx::Error(savefile::systemReason(lost));
+    if (closed != LXW_NO_ERROR)
+        throw qx::Error(error != 0 ? savefile::systemReason(error) : libraryReason(closed));
     const QString missing = checkWrittenFile(m_path, m_cells);
     if (!missing.isEmpty())
         throw qx::Error(missing);
@@ -487,12 +516,13 @@ void XlsxFile::close()
 
 void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
 {
-    // The library writes to a path of its own: a temporary file in the target's folder, which
-    // the atomic save renames over the target once the library has written it whole.
+    // The library writes to a path: an unnamed file in the target's folder where one can be
+    // made (its /proc path), which the atomic save names and renames over the target once the
+    // library has written it whole.
     savefile::SaveFile target(path);
     const QByteArray temporary = savefile::encodePath(target.temporaryPath());
     try {
-        XlsxFile file(temporary, temporary.left(temporary.lastIndexOf('/')));
+        XlsxFile file(temporary, savefile::encodePath(target.folder()));
         file.fill(sheet);
         file.close();
     } catch (const savefile::SaveError&) {

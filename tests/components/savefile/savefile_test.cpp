@@ -406,7 +406,7 @@ TEST_F(SaveFileTest, AFullDiskOrNoFreeInodeFailsWithItsReason)
     }
 }
 
-TEST_F(SaveFileTest, ALibraryWritesToATemporaryPathInTheTargetsFolder)
+TEST_F(SaveFileTest, ALibraryWritesToAPathThatLeavesNothingInTheTargetsFolder)
 {
     const QString target = path(QStringLiteral("sheet.xlsx"));
     writeFile(target, "earlier");
@@ -419,13 +419,19 @@ TEST_F(SaveFileTest, ALibraryWritesToATemporaryPathInTheTargetsFolder)
         {
             SaveFile file(target);
             const QString temporary = file.temporaryPath();
-            const QFileInfo info(temporary);
-            EXPECT_EQ(info.absolutePath(), QFileInfo(target).absolutePath());
-            EXPECT_TRUE(info.fileName().startsWith(QStringLiteral(".quixa-layout-sheet.xlsx-")))
-                << info.fileName().toStdString();
-            EXPECT_FALSE(info.fileName().endsWith(QStringLiteral(".xlsx")));
+            EXPECT_EQ(file.folder(), QFileInfo(target).path());
+            if (temporary.startsWith(QStringLiteral("/proc/self/fd/"))) {
+                // An unnamed file: nothing in the folder while the library writes.
+                EXPECT_EQ(entries(), QStringList{QStringLiteral("sheet.xlsx")});
+            } else {
+                const QFileInfo info(temporary);
+                EXPECT_EQ(info.absolutePath(), QFileInfo(target).absolutePath());
+                EXPECT_TRUE(info.fileName().startsWith(".quixa-layout-sheet.xlsx-"))
+                    << info.fileName().toStdString();
+                EXPECT_FALSE(info.fileName().endsWith(QStringLiteral(".xlsx")));
+            }
             EXPECT_EQ(file.temporaryPath(), temporary);     // asked again: the same file
-            writeFile(temporary, "written by the library"); // replaces the empty file
+            writeFile(temporary, "written by the library"); // opens and truncates it
             EXPECT_EQ(readAll(target), QByteArray("earlier"));
             if (c.commit)
                 file.commit();
@@ -435,6 +441,26 @@ TEST_F(SaveFileTest, ALibraryWritesToATemporaryPathInTheTargetsFolder)
         EXPECT_EQ(entries(), QStringList{QStringLiteral("sheet.xlsx")});
         writeFile(target, "earlier");
     }
+}
+
+TEST_F(SaveFileTest, TheFileBeingWrittenGrantsNoMoreThanTheFileItReplaces)
+{
+    // With no umask, a file made with the usual 0666 would be readable by everyone.
+    const mode_t umaskBefore = ::umask(0);
+    for (const mode_t mode : {0600u, 0640u, 0200u}) {
+        SCOPED_TRACE(mode);
+        const QString target = path(QStringLiteral("out.xlsx"));
+        writeFile(target, "earlier");
+        ASSERT_EQ(::chmod(encoded(target).constData(), mode), 0);
+        SaveFile file(target);
+        struct stat st {};
+        ASSERT_EQ(::stat(encoded(file.temporaryPath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode | 0600);
+        file.commit();
+        ASSERT_EQ(::stat(encoded(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
+    ::umask(umaskBefore);
 }
 
 TEST_F(SaveFileTest, NothingNamedLikeOutputAppearsWhileAFileIsWritten)

@@ -12,6 +12,8 @@ import tempfile
 import unittest
 
 import openpyxl
+import openpyxl.utils
+import xlrd
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -70,7 +72,13 @@ class LibreOffice(unittest.TestCase):
         # The fake sheet keeps 100 %; the layout's page setup scales a page to fit A4.
         for name, scale in (("formats.xls", 100), ("primitives.xls", 81)):
             with self.subTest(fixture=name):
-                self.check_page_setup(self.sheet(name), scale)
+                ws = self.sheet(name)
+                self.check_page_setup(ws, scale)
+                # The print area LibreOffice read: the used range as xlrd finds it, from A1.
+                used = xlrd.open_workbook(os.path.join(FOLDER, name),
+                                          formatting_info=True).sheet_by_index(0)
+                self.assertEqual(ws.print_area, ["$A$1:$%s$%d" % (
+                    openpyxl.utils.get_column_letter(used.ncols), used.nrows)])
 
     def check_page_setup(self, ws, scale):
         ps = ws.page_setup
@@ -92,7 +100,6 @@ class LibreOffice(unittest.TestCase):
         self.assertFalse(po.headings)
         self.assertIsNone(ws.oddHeader.center.text)
         self.assertIsNone(ws.oddFooter.center.text)
-        self.assertIsNone(ws.print_area)
         self.assertIsNone(ws.print_title_rows)
 
     def test_selection_and_active_cell(self):
