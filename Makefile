@@ -1,10 +1,11 @@
 # The two commands of the README: `make run` and `make test`; `make test-asan` runs every test and
-# the fuzz targets' seed files again in the address and undefined-behaviour sanitizer build.
+# the fuzz targets' seed files again in the address and undefined-behaviour sanitizer build;
+# `make fuzz` fuzzes each target for FUZZ_SECONDS.
 BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run test test-asan fuzz bench clean
 
 all: build
 
@@ -38,6 +39,12 @@ $(ASAN_DIR)/build.ninja: CMakePresets.json
 test-asan: deps $(ASAN_DIR)/build.ninja
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target of the sanitizer build for FUZZ_SECONDS (180 unless given) on a copy of its
+# seed corpus; findings are kept in $(ASAN_DIR)/fuzz-findings.
+fuzz: deps $(ASAN_DIR)/build.ninja
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	scripts/fuzz $(ASAN_DIR)
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b; done
