@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,6 +29,21 @@ namespace {
 using savetest::entries;
 using savetest::readAll;
 using savetest::writeFile;
+
+// The PDF writer needs the fonts of a QGuiApplication: one for the whole run, ended at its end
+// so that the font library's memory is given back.
+class GuiApplication : public ::testing::Environment {
+public:
+    void SetUp() override { m_app = std::make_unique<QGuiApplication>(m_argc, m_argv); }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[12] = "writer_save";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QGuiApplication> m_app;
+};
+const auto* const guiApplication = ::testing::AddGlobalTestEnvironment(new GuiApplication);
 
 // What the writers save: a sheet for the sheet writers, a field grid for the others.
 struct Content {
@@ -60,17 +76,6 @@ QString sheetWriter(const Content& c, const QString& path)
     return {};
 }
 
-QString pdfWriter(const Content& c, const QString& path)
-{
-    // The PDF writer needs the fonts of a QGuiApplication; one for the whole run.
-    static int argc = 1;
-    static char name[] = "writer_save";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = qApp ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-    return sheetWriter<&render::writePdf>(c, path);
-}
-
 QString csvWriter(const Content& c, const QString& path)
 {
     QString failure;
@@ -93,7 +98,7 @@ const Writer writers[] = {
     {"xls", "レイアウト.xls", QByteArray::fromHex("d0cf11e0a1b11ae1"),
      &sheetWriter<&xls::writeWorkbook>},
     {"xlsx", "レイアウト.xlsx", "PK\x03\x04", &sheetWriter<&xlsx::writeWorkbook>},
-    {"pdf", "レイアウト.pdf", "%PDF-", &pdfWriter},
+    {"pdf", "レイアウト.pdf", "%PDF-", &sheetWriter<&render::writePdf>},
     {"csv", "レイアウト.csv", "\xef\xbb\xbf", &csvWriter},
     {"layout_file", "レイアウト.qxf", "{\n  \"format\"", &layoutFileWriter},
 };
