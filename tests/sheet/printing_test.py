@@ -184,7 +184,7 @@ class PrintingTest(unittest.TestCase):
         self.assertEqual(len(rows), 3, "three group rows with one 0 and one 9 each")
         for row in rows:
             pitch = (row["9"][0] - row["0"][0]) / 90 / (SCALE / 100)
-            self.assertAlmostEqual(pitch, 8.674, delta=0.03)
+            self.assertAlmostEqual(pitch, 8.674, delta=0.03, msg="the group row at %s" % row)
 
     def check_readable(self, pdf, page):
         ws = words(pdf, page)
@@ -195,8 +195,9 @@ class PrintingTest(unittest.TestCase):
                 rows.setdefault(y, []).append((x, text))
         ruler = [sorted(r) for r in rows.values() if len(r) >= 100]
         self.assertEqual(len(ruler), 3, "three ruler rows of 100 numbers")
-        for row in ruler:
-            self.assertEqual([t for _, t in row], [str(p) for p in range(1, 11)] * 10)
+        for i, row in enumerate(ruler):
+            self.assertEqual([t for _, t in row], [str(p) for p in range(1, 11)] * 10,
+                             "ruler row %d of page %d" % (i + 1, page))
         return rows
 
     def test_printed_pages_show_every_number_as_digits(self):
