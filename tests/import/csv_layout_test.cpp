@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"head_row_alone_is_an_empty_grid",
                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n", ""},
         CsvCase{"empty_file", "", "refused: CSV を取り込めません。フィールド行がありません。"},
-        CsvCase{"utf16", QByteArray("\xFF\xFE" "a\0,\0", 6),
+        CsvCase{"utf16",
+                QByteArray("\xFF\xFE"
+                           "a\0,\0",
+                           6),
                 "refused: UTF-16 のファイルは読めません。UTF-8 か Shift_JIS (CP932) "
                 "で保存してください。"},
         CsvCase{"binary_file", QByteArray("PK\x03\x04\x14\x00", 6),
