@@ -81,8 +81,8 @@ QByteArray readSourceFile(const QString& path)
     if (file.size() > MaxSourceBytes)
         throw qx::Error(QStringLiteral("ファイル %1 は大きすぎます（%2 MB まで読み込めます）。")
                             .arg(path)
-                            .arg(MaxSourceBytes / (1024 * 1024)));
-    const QByteArray bytes = file.read(MaxSourceBytes + 1);
+                            .arg(MaxSourceBytes / (qint64(1024) * 1024)));
+    QByteArray bytes = file.read(MaxSourceBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxSourceBytes)
         throw qx::Error(QStringLiteral("ファイル %1 を読み込めません。").arg(path));
     return bytes;
@@ -148,6 +148,7 @@ int sourceByteWidth(char32_t codePoint, SourceEncoding encoding)
 bool decodeCp932WithIconv(const QByteArray& bytes, QString* text)
 {
     iconv_t cd = iconv_open("UTF-8", "CP932");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open says it failed
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     QByteArray out(bytes.size() * 3 + 4, Qt::Uninitialized); // at most 3 UTF-8 bytes per byte
