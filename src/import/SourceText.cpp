@@ -200,6 +200,7 @@ int sourceByteWidth(char32_t codePoint, SourceEncoding encoding)
 bool decodeCp932WithIconv(const QByteArray& bytes, QString* text)
 {
     iconv_t cd = iconv_open("UTF-8", "CP932");
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open says it failed
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     QByteArray out(bytes.size() * 3 + 4, Qt::Uninitialized); // at most 3 UTF-8 bytes per byte

@@ -50,33 +50,41 @@ void LayoutGenerator::writeFieldBoxes()
         const int lastColumn = columnOf(lastByte);
         const QString type = sheet::leftCharacters(field.type, size);
 
-        Exl_MakeLineC(lastColumn, lastTop + GroupBandRow, lastColumn, lastTop + SizeRow);
+        Exl_MakeLineC(Column(lastColumn), Row(lastTop + GroupBandRow), Column(lastColumn),
+                      Row(lastTop + SizeRow));
 
         if (position + size <= BytesPerLine) {
             // On one line, ending before the line's last byte. The fill, widened to the name
             // area above it, covers the name, type and size of the field.
-            Exl_MakeRect(firstColumn, top + NameFirstRow, lastColumn, top + NameLastRow);
-            Exl_WriteDataC(lastColumn, top + NameLastRow, field.name);
+            Exl_MakeRect(Column(firstColumn), Row(top + NameFirstRow), Column(lastColumn),
+                         Row(top + NameLastRow));
+            Exl_WriteDataC(Column(lastColumn), Row(top + NameLastRow), field.name);
             if (field.isKey())
-                Exl_PaintColor(top + NameLastRow, lastColumn, top + SizeRow, lastColumn);
-            Exl_CellCenter(top + TypeRow, firstColumn, top + TypeRow, lastColumn);
-            Exl_WriteDataC(lastColumn, top + TypeRow, type);
-            Exl_CellCenter(top + SizeRow, firstColumn, top + SizeRow, lastColumn);
-            Exl_WriteDataC(lastColumn, top + SizeRow, field.sizeText);
+                Exl_PaintColor(Row(top + NameLastRow), Column(lastColumn), Row(top + SizeRow),
+                               Column(lastColumn));
+            Exl_CellCenter(Row(top + TypeRow), Column(firstColumn), Row(top + TypeRow),
+                           Column(lastColumn));
+            Exl_WriteDataC(Column(lastColumn), Row(top + TypeRow), type);
+            Exl_CellCenter(Row(top + SizeRow), Column(firstColumn), Row(top + SizeRow),
+                           Column(lastColumn));
+            Exl_WriteDataC(Column(lastColumn), Row(top + SizeRow), field.sizeText);
             // The size of a one-byte field stands in one column, narrower than its digits.
             shrinkToFit(top + SizeRow, firstColumn, top + SizeRow, lastColumn);
         } else {
             // Reaching the line's last byte or beyond: the first segment to the end of the line
             // carries the texts; only the name areas are yellow for a key field.
-            Exl_MakeRect(firstColumn, top + NameFirstRow, LastByteColumn, top + NameLastRow);
-            Exl_WriteDataC(firstColumn, top + NameLastRow, field.name);
+            Exl_MakeRect(Column(firstColumn), Row(top + NameFirstRow), Column(LastByteColumn),
+                         Row(top + NameLastRow));
+            Exl_WriteDataC(Column(firstColumn), Row(top + NameLastRow), field.name);
             if (field.isKey())
-                Exl_PaintColor(top + NameLastRow - 1, firstColumn, top + NameLastRow - 1,
-                               LastByteColumn);
-            Exl_CellCenter(top + TypeRow, firstColumn, top + TypeRow, LastByteColumn);
-            Exl_WriteDataC(firstColumn, top + TypeRow, type);
-            Exl_CellCenter(top + SizeRow, firstColumn, top + SizeRow, LastByteColumn);
-            Exl_WriteDataC(firstColumn, top + SizeRow, field.sizeText);
+                Exl_PaintColor(Row(top + NameLastRow - 1), Column(firstColumn),
+                               Row(top + NameLastRow - 1), Column(LastByteColumn));
+            Exl_CellCenter(Row(top + TypeRow), Column(firstColumn), Row(top + TypeRow),
+                           Column(LastByteColumn));
+            Exl_WriteDataC(Column(firstColumn), Row(top + TypeRow), type);
+            Exl_CellCenter(Row(top + SizeRow), Column(firstColumn), Row(top + SizeRow),
+                           Column(LastByteColumn));
+            Exl_WriteDataC(Column(firstColumn), Row(top + SizeRow), field.sizeText);
             // A field that starts on a line's last byte has a first segment of one column.
             shrinkToFit(top + SizeRow, firstColumn, top + SizeRow, LastByteColumn);
 
@@ -84,11 +92,11 @@ void LayoutGenerator::writeFieldBoxes()
             for (int line = globalLineOf(firstByte) + 1; line <= lastLine; ++line) {
                 const int lineTop = topRowOfLine(line);
                 const int right = line < lastLine ? LastByteColumn : lastColumn;
-                Exl_CellCenter(lineTop + NameFirstRow, FirstByteColumn, lineTop + NameLastRow,
-                               right);
+                Exl_CellCenter(Row(lineTop + NameFirstRow), Column(FirstByteColumn),
+                               Row(lineTop + NameLastRow), Column(right));
                 if (field.isKey())
-                    Exl_PaintColor(lineTop + NameFirstRow, FirstByteColumn, lineTop + NameLastRow,
-                                   right);
+                    Exl_PaintColor(Row(lineTop + NameFirstRow), Column(FirstByteColumn),
+                                   Row(lineTop + NameLastRow), Column(right));
             }
         }
     }
@@ -116,19 +124,19 @@ void LayoutGenerator::writeGroupBands()
         const int firstLine = globalLineOf(firstByte);
         const int lastLine = globalLineOf(lastByte);
         if (firstLine == lastLine) {
-            Exl_MakeLineC(firstColumn, bandRow, lastColumn, bandRow);
-            Exl_CellCenter(bandRow, firstColumn, bandRow, lastColumn);
-            Exl_WriteDataC(firstColumn, bandRow, text);
+            Exl_MakeLineC(Column(firstColumn), Row(bandRow), Column(lastColumn), Row(bandRow));
+            Exl_CellCenter(Row(bandRow), Column(firstColumn), Row(bandRow), Column(lastColumn));
+            Exl_WriteDataC(Column(firstColumn), Row(bandRow), text);
             continue;
         }
-        Exl_MakeLineC(firstColumn, bandRow, LastByteColumn, bandRow);
-        Exl_CellCenter(bandRow, firstColumn, bandRow, LastByteColumn);
-        Exl_WriteDataC(firstColumn, bandRow, text);
+        Exl_MakeLineC(Column(firstColumn), Row(bandRow), Column(LastByteColumn), Row(bandRow));
+        Exl_CellCenter(Row(bandRow), Column(firstColumn), Row(bandRow), Column(LastByteColumn));
+        Exl_WriteDataC(Column(firstColumn), Row(bandRow), text);
         for (int line = firstLine + 1; line <= lastLine; ++line) {
             const int band = topRowOfLine(line) + GroupBandRow;
             const int right = line < lastLine ? LastByteColumn : lastColumn;
-            Exl_MakeLineC(FirstByteColumn, band, right, band);
-            Exl_CellCenter(band, FirstByteColumn, band, right);
+            Exl_MakeLineC(Column(FirstByteColumn), Row(band), Column(right), Row(band));
+            Exl_CellCenter(Row(band), Column(FirstByteColumn), Row(band), Column(right));
         }
     }
 }

@@ -33,24 +33,35 @@ void LayoutGenerator::QX_WriteNo()
     const int nameTop = T + GroupBandRow;
 
     // The first line block: label area, row boxes and the first ruler group.
-    Exl_MakeBoxC(T + RulerGroupRow, LabelFirstColumn, T + RulerNumberRow, LabelLastColumn);
-    Exl_MakeBoxC(nameTop, LabelFirstColumn, T + NameLastRow, LabelLastColumn);
-    Exl_WriteDataC(LabelFirstColumn, nameTop, QStringLiteral("項目"));
-    Exl_MakeBoxC(T + TypeRow, LabelFirstColumn, T + TypeRow, LabelLastColumn);
-    Exl_WriteDataC(LabelFirstColumn, T + TypeRow, QStringLiteral("タイプ"));
-    Exl_MakeBoxC(T + SizeRow, LabelFirstColumn, T + SizeRow, LabelLastColumn);
-    Exl_WriteDataC(LabelFirstColumn, T + SizeRow, QStringLiteral("サイズ"));
-    Exl_MakeBoxC(nameTop, FirstByteColumn, T + NameLastRow, LastByteColumn);
-    Exl_MakeBoxC(T + TypeRow, FirstByteColumn, T + TypeRow, LastByteColumn);
-    Exl_MakeBoxC(T + SizeRow, FirstByteColumn, T + SizeRow, LastByteColumn);
+    Exl_MakeBoxC(Row(T + RulerGroupRow), Column(LabelFirstColumn), Row(T + RulerNumberRow),
+                 Column(LabelLastColumn));
+    Exl_MakeBoxC(Row(nameTop), Column(LabelFirstColumn), Row(T + NameLastRow),
+                 Column(LabelLastColumn));
+    Exl_WriteDataC(Column(LabelFirstColumn), Row(nameTop), QStringLiteral("項目"));
+    Exl_MakeBoxC(Row(T + TypeRow), Column(LabelFirstColumn), Row(T + TypeRow),
+                 Column(LabelLastColumn));
+    Exl_WriteDataC(Column(LabelFirstColumn), Row(T + TypeRow), QStringLiteral("タイプ"));
+    Exl_MakeBoxC(Row(T + SizeRow), Column(LabelFirstColumn), Row(T + SizeRow),
+                 Column(LabelLastColumn));
+    Exl_WriteDataC(Column(LabelFirstColumn), Row(T + SizeRow), QStringLiteral("サイズ"));
+    Exl_MakeBoxC(Row(nameTop), Column(FirstByteColumn), Row(T + NameLastRow),
+                 Column(LastByteColumn));
+    Exl_MakeBoxC(Row(T + TypeRow), Column(FirstByteColumn), Row(T + TypeRow),
+                 Column(LastByteColumn));
+    Exl_MakeBoxC(Row(T + SizeRow), Column(FirstByteColumn), Row(T + SizeRow),
+                 Column(LastByteColumn));
     const int groupLast = FirstByteColumn + 9;
-    Exl_MakeBoxC(T + RulerGroupRow, FirstByteColumn, T + RulerGroupRow, groupLast);
-    Exl_MakeBoxC(T + RulerNumberRow, FirstByteColumn, T + RulerNumberRow, groupLast);
-    Exl_CellCenter(T + RulerGroupRow, FirstByteColumn, T + RulerGroupRow, groupLast);
+    Exl_MakeBoxC(Row(T + RulerGroupRow), Column(FirstByteColumn), Row(T + RulerGroupRow),
+                 Column(groupLast));
+    Exl_MakeBoxC(Row(T + RulerNumberRow), Column(FirstByteColumn), Row(T + RulerNumberRow),
+                 Column(groupLast));
+    Exl_CellCenter(Row(T + RulerGroupRow), Column(FirstByteColumn), Row(T + RulerGroupRow),
+                   Column(groupLast));
     // The group digits are text, the unit numbers numbers.
-    Exl_WriteDataC(FirstByteColumn, T + RulerGroupRow, QStringLiteral("'0"));
+    Exl_WriteDataC(Column(FirstByteColumn), Row(T + RulerGroupRow), QStringLiteral("'0"));
     for (int p = 1; p <= 10; ++p)
-        Exl_WriteDataC(p + FirstByteColumn - 1, T + RulerNumberRow, static_cast<double>(p));
+        Exl_WriteDataC(Column(p + FirstByteColumn - 1), Row(T + RulerNumberRow),
+                       static_cast<double>(p));
     // One column is narrower than "10" and, in LibreOffice, than any digit in the 8-point font.
     shrinkToFit(T + RulerNumberRow, FirstByteColumn, T + RulerNumberRow, groupLast);
 
@@ -63,7 +74,8 @@ void LayoutGenerator::QX_WriteNo()
             const int left = 10 * g + FirstByteColumn;
             select(app, T, left, T + RulerNumberRow, left + 9);
             app.ActiveSheet().Paste();
-            Exl_WriteDataC(left, T + RulerGroupRow, QStringLiteral("'") + QString::number(g));
+            Exl_WriteDataC(Column(left), Row(T + RulerGroupRow),
+                           QStringLiteral("'") + QString::number(g));
         }
     }
     {

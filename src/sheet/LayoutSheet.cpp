@@ -13,10 +13,10 @@ Application& LayoutSheet::application()
     return Exl_Book->Application();
 }
 
-void LayoutSheet::selectRect(int top, int left, int bottom, int right)
+void LayoutSheet::selectRect(Row top, Column left, Row bottom, Column right)
 {
     Application& app = application();
-    app.Range(app.Cells(top, left), app.Cells(bottom, right)).Select();
+    app.Range(app.Cells(top.value, left.value), app.Cells(bottom.value, right.value)).Select();
 }
 
 void LayoutSheet::drawBox()
@@ -61,19 +61,19 @@ void LayoutSheet::writeFontOfSelection()
     f.setColorIndex(ColorIndex::Automatic);
 }
 
-void LayoutSheet::Exl_CellCenter(int y1, int x1, int y2, int x2)
+void LayoutSheet::Exl_CellCenter(Row y1, Column x1, Row y2, Column x2)
 {
     selectRect(y1, x1, y2, x2);
     mergeSelection(HorizontalAlignment::Center, VerticalAlignment::Bottom, Orientation{0}, false);
 }
 
-void LayoutSheet::Exl_MakeBoxC(int y1, int x1, int y2, int x2)
+void LayoutSheet::Exl_MakeBoxC(Row y1, Column x1, Row y2, Column x2)
 {
     selectRect(y1, x1, y2, x2);
     drawBox();
 }
 
-void LayoutSheet::Exl_PaintColor(int y1, int x1, int y2, int x2)
+void LayoutSheet::Exl_PaintColor(Row y1, Column x1, Row y2, Column x2)
 {
     selectRect(y1, x1, y2, x2);
     RangeInterior interior = application().Selection().Interior();
@@ -81,7 +81,7 @@ void LayoutSheet::Exl_PaintColor(int y1, int x1, int y2, int x2)
     interior.setPattern(Pattern::Solid);
 }
 
-void LayoutSheet::Exl_MakeLineC(int x1, int y1, int x2, int y2)
+void LayoutSheet::Exl_MakeLineC(Column x1, Row y1, Column x2, Row y2)
 {
     selectRect(y1, x1, y2, x2);
     const Range sel = application().Selection();
@@ -93,24 +93,24 @@ void LayoutSheet::Exl_MakeLineC(int x1, int y1, int x2, int y2)
     }
 }
 
-void LayoutSheet::Exl_MakeRect(int x1, int y1, int x2, int y2)
+void LayoutSheet::Exl_MakeRect(Column x1, Row y1, Column x2, Row y2)
 {
     selectRect(y1, x1, y2, x2);
     mergeSelection(HorizontalAlignment::Center, VerticalAlignment::Center, Orientation{90}, true);
 }
 
-void LayoutSheet::Exl_WriteDataC(int wPosX, int wPosY, const QString& wStr)
+void LayoutSheet::Exl_WriteDataC(Column wPosX, Row wPosY, const QString& wStr)
 {
     Application& app = application();
-    app.Cells(wPosY, wPosX).Select();
+    app.Cells(wPosY.value, wPosX.value).Select();
     app.ActiveCell().setFormulaR1C1(wStr);
     writeFontOfSelection();
 }
 
-void LayoutSheet::Exl_WriteDataC(int wPosX, int wPosY, double wNumber)
+void LayoutSheet::Exl_WriteDataC(Column wPosX, Row wPosY, double wNumber)
 {
     Application& app = application();
-    app.Cells(wPosY, wPosX).Select();
+    app.Cells(wPosY.value, wPosX.value).Select();
     app.ActiveCell().setFormulaR1C1(wNumber);
     writeFontOfSelection();
 }

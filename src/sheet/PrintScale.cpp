@@ -56,7 +56,8 @@ Extent printableArea(const wb::PageSetup& setup)
 
 double libreOfficeColumnPoints(double characters, const wb::Font& standard)
 {
-    const double kept = wb::storedColumnWidth(characters, wb::maximumDigitWidth(standard)) / 256.0;
+    const double kept =
+        double(wb::storedColumnWidth(characters, wb::maximumDigitWidth(standard))) / 256.0;
     return kept * LibreOfficeDigitEm * standard.size;
 }
 

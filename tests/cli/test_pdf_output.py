@@ -128,11 +128,12 @@ class PdfOutputTest(unittest.TestCase):
         self.assertEqual(len(ruler), 3, "three ruler rows on page 1")
         spans = [xs[-1] - xs[0] for xs in ruler.values()]
         first = min(ruler)
-        for xs in ruler.values():
-            steps = [b - a for a, b in zip(xs, xs[1:])]
-            for step in steps:
-                self.assertAlmostEqual(step, steps[0], delta=0.02)
-            self.assertEqual([round(x, 2) for x in xs], [round(x, 2) for x in ruler[first]])
+        for y, xs in ruler.items():
+            with self.subTest(ruler_row_at=y):
+                steps = [b - a for a, b in zip(xs, xs[1:])]
+                for step in steps:
+                    self.assertAlmostEqual(step, steps[0], delta=0.02)
+                self.assertEqual([round(x, 2) for x in xs], [round(x, 2) for x in ruler[first]])
         self.assertEqual(len(set(round(s, 2) for s in spans)), 1)
         # Byte b of a line lies in column b of the ruler: ten columns to a group digit, centred.
         xs = ruler[first]

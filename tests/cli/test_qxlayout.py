@@ -304,18 +304,20 @@ class QxLayoutTest(unittest.TestCase):
         spans = [(2, 17), (18, 32), (33, 42), (43, 58), (59, 72), (73, 86), (87, 96)]
         merged = set(sheet.merged_cells)
         for (first, last), caption, value in zip(spans, captions, header):
-            c0 = first - 1
-            self.assertEqual(sheet.cell_value(1, c0), caption)
-            self.assertNotIn((1, 2, c0, last), merged)        # captions stand unmerged
-            self.assertIn((2, 3, c0, last), merged)           # value rectangles are merged
-            for row in (1, 2):                                 # fourteen boxes
-                left = book.xf_list[sheet.cell_xf_index(row, c0)].border
-                right = book.xf_list[sheet.cell_xf_index(row, last - 1)].border
-                self.assertEqual(left.left_line_style, 1)
-                self.assertEqual(right.right_line_style, 1)
-                for c in range(c0, last):
-                    b = book.xf_list[sheet.cell_xf_index(row, c)].border
-                    self.assertEqual((b.top_line_style, b.bottom_line_style), (1, 1))
+            with self.subTest(caption=caption):
+                c0 = first - 1
+                self.assertEqual(sheet.cell_value(1, c0), caption)
+                self.assertNotIn((1, 2, c0, last), merged)        # captions stand unmerged
+                self.assertIn((2, 3, c0, last), merged)           # value rectangles are merged
+                for row in (1, 2):                                 # fourteen boxes
+                    left = book.xf_list[sheet.cell_xf_index(row, c0)].border
+                    right = book.xf_list[sheet.cell_xf_index(row, last - 1)].border
+                    self.assertEqual(left.left_line_style, 1, "row %d" % row)
+                    self.assertEqual(right.right_line_style, 1, "row %d" % row)
+                    for c in range(c0, last):
+                        b = book.xf_list[sheet.cell_xf_index(row, c)].border
+                        self.assertEqual((b.top_line_style, b.bottom_line_style), (1, 1),
+                                         "row %d, column %d" % (row, c))
         self.assertEqual(sheet.cell_type(2, 32), xlrd.XL_CELL_NUMBER)
         self.assertEqual(sheet.cell_value(2, 32), 128)
         self.assertEqual(sheet.cell_value(2, 1), "受注ファイル")
@@ -359,10 +361,12 @@ class QxLayoutTest(unittest.TestCase):
         book = xlrd.open_workbook(self.generate(layout()), formatting_info=True)
         sheet = book.sheet_by_index(0)
         for first, last in [(2, 17), (18, 32), (33, 42), (43, 58), (59, 72), (73, 86), (87, 96)]:
-            self.assertIn((2, 3, first - 1, last), sheet.merged_cells)
-            self.assertEqual(sheet.cell_value(2, first - 1), "")
-            b = book.xf_list[sheet.cell_xf_index(2, first - 1)].border
-            self.assertEqual((b.left_line_style, b.top_line_style, b.bottom_line_style), (1, 1, 1))
+            with self.subTest(columns=(first, last)):
+                self.assertIn((2, 3, first - 1, last), sheet.merged_cells)
+                self.assertEqual(sheet.cell_value(2, first - 1), "")
+                b = book.xf_list[sheet.cell_xf_index(2, first - 1)].border
+                self.assertEqual((b.left_line_style, b.top_line_style, b.bottom_line_style),
+                                 (1, 1, 1))
 
     def test_page_setup_read_back_by_libreoffice(self):
         out = self.generate(layout(["x"]))

@@ -2,6 +2,7 @@
 // document with scripted dialogs and message boxes, writing real files into a temporary folder.
 #include "LayoutFiles.h"
 #include "QxError.h"
+#include "SavedFiles.h"
 #include "ScriptedCommonDialog.h"
 #include "ScriptedMessageBox.h"
 
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,13 +25,6 @@ using dialogs::MessageBox;
 using dialogs::ScriptedCommonDialog;
 using dialogs::ScriptedMessageBox;
 using layoutfile::LayoutFiles;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace dialogs {
 inline void PrintTo(const ScriptedMessageBox::Shown& s, std::ostream* os)
@@ -580,13 +575,28 @@ TEST_F(LayoutFilesTest, FilesThatCannotBeReadGiveTheLoadFailureWithTheReasonAndC
         EXPECT_TRUE(contents(m_document) == edits);
         EXPECT_EQ(m_files.RecData_FileName(), current);
     }
-    if (geteuid() != 0) { // root reads files whatever their permissions say
-        QFile::setPermissions(good, QFileDevice::Permissions());
+    // An unreadable file, as root too: the open is made in a child process that the file's
+    // permissions hold.
+    QFile::setPermissions(good, QFileDevice::Permissions());
+    const savetest::ChildResult unreadable = savetest::withPermissionsHeld([&] {
         m_messages.clear();
         open(good);
-        EXPECT_EQ(m_messages.shown(),
-                  Boxes{loadFailureBox(QStringLiteral("ファイルを読む権限がありません。"))});
-        EXPECT_TRUE(contents(m_document) == edits);
+        QStringList said;
+        for (const Box& b : m_messages.shown())
+            said << b.text + u' ' + b.informativeText;
+        const Boxes expected{loadFailureBox(QStringLiteral("ファイルを読む権限がありません。"))};
+        return QStringLiteral("%1: %2; edits %3")
+            .arg(m_messages.shown() == expected ? QStringLiteral("the load failure box")
+                                                : QStringLiteral("other boxes"),
+                 said.join(QStringLiteral(" | ")),
+                 contents(m_document) == edits ? QStringLiteral("kept") : QStringLiteral("lost"));
+    });
+    if (unreadable.text.startsWith(savetest::SkipPrefix)) {
+        std::cout << "not checked: " << unreadable.text.toStdString() << '\n';
+    } else {
+        EXPECT_EQ(unreadable.text,
+                  QStringLiteral("the load failure box: データの読込に失敗しました。"
+                                 " ファイルを読む権限がありません。; edits kept"));
     }
     // A good file forgets the reason.
     open(current);

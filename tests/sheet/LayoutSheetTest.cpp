@@ -19,6 +19,43 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
+using Row = LayoutSheet::Row;
+using Column = LayoutSheet::Column;
+
+// Which arguments each primitive takes: its row and column in its own order, and nothing else,
+// so that a call with the two swapped, or with bare numbers, does not build.
+#define QX_TAKES(primitive)                                                                        \
+    template <typename... A> constexpr bool primitive##Takes = requires(LayoutSheet & s, A... a)   \
+    {                                                                                              \
+        s.primitive(a...);                                                                         \
+    };
+QX_TAKES(Exl_CellCenter)
+QX_TAKES(Exl_MakeBoxC)
+QX_TAKES(Exl_PaintColor)
+QX_TAKES(Exl_MakeLineC)
+QX_TAKES(Exl_MakeRect)
+QX_TAKES(Exl_WriteDataC)
+#undef QX_TAKES
+
+// Row first.
+static_assert(Exl_CellCenterTakes<Row, Column, Row, Column>);
+static_assert(!Exl_CellCenterTakes<Column, Row, Column, Row>);
+static_assert(!Exl_CellCenterTakes<int, int, int, int>);
+static_assert(Exl_MakeBoxCTakes<Row, Column, Row, Column>);
+static_assert(!Exl_MakeBoxCTakes<Column, Row, Column, Row>);
+static_assert(Exl_PaintColorTakes<Row, Column, Row, Column>);
+static_assert(!Exl_PaintColorTakes<Column, Row, Column, Row>);
+// Column first.
+static_assert(Exl_MakeLineCTakes<Column, Row, Column, Row>);
+static_assert(!Exl_MakeLineCTakes<Row, Column, Row, Column>);
+static_assert(!Exl_MakeLineCTakes<int, int, int, int>);
+static_assert(Exl_MakeRectTakes<Column, Row, Column, Row>);
+static_assert(!Exl_MakeRectTakes<Row, Column, Row, Column>);
+static_assert(Exl_WriteDataCTakes<Column, Row, QString>);
+static_assert(Exl_WriteDataCTakes<Column, Row, double>);
+static_assert(!Exl_WriteDataCTakes<Row, Column, QString>);
+static_assert(!Exl_WriteDataCTakes<int, int, double>);
+
 class PrimitivesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -116,8 +153,8 @@ TEST_F(PrimitivesTest, WriteDataWithAndWithoutAMergeRectangle)
 
 TEST_F(PrimitivesTest, OneCellRectanglesStaySingleCellsButTakeTheSettings)
 {
-    layout.Exl_CellCenter(5, 5, 5, 5);
-    layout.Exl_MakeRect(7, 9, 7, 9); // column 7, row 9
+    layout.Exl_CellCenter(Row(5), Column(5), Row(5), Column(5));
+    layout.Exl_MakeRect(Column(7), Row(9), Column(7), Row(9)); // column 7, row 9
     EXPECT_TRUE(sheet().mergedAreas().empty());
     EXPECT_EQ(at(5, 5).alignment, (Alignment{HorizontalAlignment::Center, VerticalAlignment::Bottom,
                                              false, Orientation{0}, 0, false}));
@@ -128,8 +165,8 @@ TEST_F(PrimitivesTest, OneCellRectanglesStaySingleCellsButTakeTheSettings)
 
 TEST_F(PrimitivesTest, CellCenterAndMakeRectMergeWithTheirAlignments)
 {
-    layout.Exl_CellCenter(13, 7, 13, 16);
-    layout.Exl_MakeRect(7, 8, 16, 12);
+    layout.Exl_CellCenter(Row(13), Column(7), Row(13), Column(16));
+    layout.Exl_MakeRect(Column(7), Row(8), Column(16), Row(12));
     EXPECT_EQ(merged(), (std::vector<CellRect>{{8, 7, 12, 16}, {13, 7, 13, 16}}));
     EXPECT_TRUE(allCells({13, 7, 13, 16}, [](const CellFormat& f) {
         return f.alignment == Alignment{HorizontalAlignment::Center,
@@ -156,7 +193,7 @@ TEST_F(PrimitivesTest, BoxRemovesInnerVerticalLinesAndKeepsHorizontalOnes)
     grid.Borders(xlInsideVertical).setLineStyle(LineStyle::Continuous);
     grid.Borders(xlInsideHorizontal).setLineStyle(LineStyle::Continuous);
     grid.Borders(xlDiagonalUp).setLineStyle(LineStyle::Continuous);
-    layout.Exl_MakeBoxC(2, 3, 4, 5); // C2:E4, rows first
+    layout.Exl_MakeBoxC(Row(2), Column(3), Row(4), Column(5)); // C2:E4, rows first
     EXPECT_EQ(lines("C1:E5"), QStringLiteral("         \n"
                                              "   . . . \n"
                                              "  +-+-+-+\n"
@@ -185,8 +222,8 @@ TEST_F(PrimitivesTest, BoxRemovesInnerVerticalLinesAndKeepsHorizontalOnes)
 
 TEST_F(PrimitivesTest, LineBesideABoxKeepsTheBoxRightEdge)
 {
-    layout.Exl_MakeBoxC(5, 2, 6, 6);   // B5:F6
-    layout.Exl_MakeLineC(7, 5, 10, 6); // columns 7 to 10, rows 5 to 6
+    layout.Exl_MakeBoxC(Row(5), Column(2), Row(6), Column(6));   // B5:F6
+    layout.Exl_MakeLineC(Column(7), Row(5), Column(10), Row(6)); // columns 7 to 10, rows 5 to 6
     EXPECT_EQ(lines("B5:J6"), QStringLiteral("  +-+-+-+-+-+-+-+-+-+\n"
                                              "  |. . . . .|. . . .|\n"
                                              "  +         +       +\n"
@@ -199,11 +236,11 @@ TEST_F(PrimitivesTest, LineBesideABoxKeepsTheBoxRightEdge)
 
 TEST_F(PrimitivesTest, WriteDataCTakesTextAndNumbers)
 {
-    layout.Exl_WriteDataC(7, 5, QStringLiteral("'0"));
-    layout.Exl_WriteDataC(8, 5, 0.0);
-    layout.Exl_WriteDataC(9, 5, QStringLiteral("0"));
-    layout.Exl_WriteDataC(10, 5, 7);
-    layout.Exl_WriteDataC(2, 7, QStringLiteral("項目"));
+    layout.Exl_WriteDataC(Column(7), Row(5), QStringLiteral("'0"));
+    layout.Exl_WriteDataC(Column(8), Row(5), 0.0);
+    layout.Exl_WriteDataC(Column(9), Row(5), QStringLiteral("0"));
+    layout.Exl_WriteDataC(Column(10), Row(5), 7);
+    layout.Exl_WriteDataC(Column(2), Row(7), QStringLiteral("項目"));
     const struct {
         int column;
         CellValue::Kind kind;
@@ -230,9 +267,9 @@ TEST_F(PrimitivesTest, WriteDataCTakesTextAndNumbers)
 
 TEST_F(PrimitivesTest, WriteDataCIntoAMergedAreaShowsInTheArea)
 {
-    layout.Exl_MakeBoxC(5, 7, 5, 16);
-    layout.Exl_CellCenter(5, 7, 5, 16);
-    layout.Exl_WriteDataC(16, 5, QStringLiteral("'9")); // the last cell of the area
+    layout.Exl_MakeBoxC(Row(5), Column(7), Row(5), Column(16));
+    layout.Exl_CellCenter(Row(5), Column(7), Row(5), Column(16));
+    layout.Exl_WriteDataC(Column(16), Row(5), QStringLiteral("'9")); // the last cell of the area
     EXPECT_EQ(sheet().cellValue(5, 7).text, QStringLiteral("9"));
     EXPECT_TRUE(sheet().cellValue(5, 16).isEmpty());
     EXPECT_EQ(sheet().selection(), (CellRect{5, 7, 5, 16}));
@@ -246,7 +283,7 @@ TEST_F(PrimitivesTest, WriteDataCIntoAMergedAreaShowsInTheArea)
 
 TEST_F(PrimitivesTest, TheTwoArgumentOrdersOnTheSameNumbers)
 {
-    layout.Exl_MakeBoxC(3, 5, 10, 6); // rows 3 to 10, columns 5 to 6
+    layout.Exl_MakeBoxC(Row(3), Column(5), Row(10), Column(6)); // rows 3 to 10, columns 5 to 6
     EXPECT_EQ(at(3, 5).top, Thin);
     EXPECT_EQ(at(10, 6).bottom, Thin);
     EXPECT_EQ(at(7, 5).left, Thin);
@@ -254,7 +291,7 @@ TEST_F(PrimitivesTest, TheTwoArgumentOrdersOnTheSameNumbers)
     EXPECT_FALSE(at(7, 5).right.visible());
     layout.Exl_Book->Application().Cells().Clear();
 
-    layout.Exl_MakeLineC(3, 5, 10, 6); // columns 3 to 10, rows 5 to 6
+    layout.Exl_MakeLineC(Column(3), Row(5), Column(10), Row(6)); // columns 3 to 10, rows 5 to 6
     EXPECT_TRUE(allCells({5, 3, 5, 10}, [](const CellFormat& f) { return f.top == Thin; }));
     EXPECT_TRUE(allCells({6, 3, 6, 10}, [](const CellFormat& f) { return f.bottom == Thin; }));
     EXPECT_EQ(at(5, 10).right, Thin);
@@ -262,9 +299,9 @@ TEST_F(PrimitivesTest, TheTwoArgumentOrdersOnTheSameNumbers)
     EXPECT_EQ(sheet().selection(), (CellRect{5, 3, 6, 10}));
     layout.Exl_Book->Application().Cells().Clear();
 
-    layout.Exl_CellCenter(3, 5, 10, 6);
-    layout.Exl_MakeRect(3, 12, 10, 13); // columns 3 to 10, rows 12 to 13
-    layout.Exl_PaintColor(20, 5, 27, 6);
+    layout.Exl_CellCenter(Row(3), Column(5), Row(10), Column(6));
+    layout.Exl_MakeRect(Column(3), Row(12), Column(10), Row(13)); // columns 3 to 10, rows 12 to 13
+    layout.Exl_PaintColor(Row(20), Column(5), Row(27), Column(6));
     EXPECT_EQ(merged(), (std::vector<CellRect>{{3, 5, 10, 6}, {12, 3, 13, 10}}));
     EXPECT_EQ(sheetPicture(sheet(), QStringLiteral("E20:F27"))
                   .section(QStringLiteral("fills\n"), 1)
@@ -296,15 +333,15 @@ TEST_F(PrimitivesTest, HeaderColumnsByLetters)
 TEST_F(PrimitivesTest, KeyFieldFillOnOneLineWidensOverNameTypeAndSize)
 {
     const int T = 5, cb = 7, ce = 16;
-    layout.Exl_MakeLineC(ce, T + 2, ce, T + 9);
-    layout.Exl_MakeRect(cb, T + 3, ce, T + 7);
-    layout.Exl_WriteDataC(ce, T + 7, QStringLiteral("受注番号"));
-    layout.Exl_PaintColor(T + 7, ce, T + 9, ce);
+    layout.Exl_MakeLineC(Column(ce), Row(T + 2), Column(ce), Row(T + 9));
+    layout.Exl_MakeRect(Column(cb), Row(T + 3), Column(ce), Row(T + 7));
+    layout.Exl_WriteDataC(Column(ce), Row(T + 7), QStringLiteral("受注番号"));
+    layout.Exl_PaintColor(Row(T + 7), Column(ce), Row(T + 9), Column(ce));
     EXPECT_EQ(sheet().selection(), (CellRect{T + 3, cb, T + 9, ce}));
-    layout.Exl_CellCenter(T + 8, cb, T + 8, ce);
-    layout.Exl_WriteDataC(ce, T + 8, QStringLiteral("X"));
-    layout.Exl_CellCenter(T + 9, cb, T + 9, ce);
-    layout.Exl_WriteDataC(ce, T + 9, QStringLiteral("10"));
+    layout.Exl_CellCenter(Row(T + 8), Column(cb), Row(T + 8), Column(ce));
+    layout.Exl_WriteDataC(Column(ce), Row(T + 8), QStringLiteral("X"));
+    layout.Exl_CellCenter(Row(T + 9), Column(cb), Row(T + 9), Column(ce));
+    layout.Exl_WriteDataC(Column(ce), Row(T + 9), QStringLiteral("10"));
 
     EXPECT_TRUE(allCells({T + 3, cb, T + 9, ce}, [](const CellFormat& f) {
         return f.interior == Interior{ColorIndex::Yellow, Pattern::Solid};
@@ -325,16 +362,16 @@ TEST_F(PrimitivesTest, KeyFieldFillOnOneLineWidensOverNameTypeAndSize)
 TEST_F(PrimitivesTest, KeyFieldFillOverTwoLinesCoversTheNameAreasOnly)
 {
     const int T = 5, cb = 101, T2 = 17, ce = 10;
-    layout.Exl_MakeLineC(ce, T2 + 2, ce, T2 + 9);
-    layout.Exl_MakeRect(cb, T + 3, 106, T + 7);
-    layout.Exl_WriteDataC(cb, T + 7, QStringLiteral("金額"));
-    layout.Exl_PaintColor(T + 6, cb, T + 6, 106);
-    layout.Exl_CellCenter(T + 8, cb, T + 8, 106);
-    layout.Exl_WriteDataC(cb, T + 8, QStringLiteral("9"));
-    layout.Exl_CellCenter(T + 9, cb, T + 9, 106);
-    layout.Exl_WriteDataC(cb, T + 9, QStringLiteral("10"));
-    layout.Exl_CellCenter(T2 + 3, 7, T2 + 7, ce);
-    layout.Exl_PaintColor(T2 + 3, 7, T2 + 7, ce);
+    layout.Exl_MakeLineC(Column(ce), Row(T2 + 2), Column(ce), Row(T2 + 9));
+    layout.Exl_MakeRect(Column(cb), Row(T + 3), Column(106), Row(T + 7));
+    layout.Exl_WriteDataC(Column(cb), Row(T + 7), QStringLiteral("金額"));
+    layout.Exl_PaintColor(Row(T + 6), Column(cb), Row(T + 6), Column(106));
+    layout.Exl_CellCenter(Row(T + 8), Column(cb), Row(T + 8), Column(106));
+    layout.Exl_WriteDataC(Column(cb), Row(T + 8), QStringLiteral("9"));
+    layout.Exl_CellCenter(Row(T + 9), Column(cb), Row(T + 9), Column(106));
+    layout.Exl_WriteDataC(Column(cb), Row(T + 9), QStringLiteral("10"));
+    layout.Exl_CellCenter(Row(T2 + 3), Column(7), Row(T2 + 7), Column(ce));
+    layout.Exl_PaintColor(Row(T2 + 3), Column(7), Row(T2 + 7), Column(ce));
 
     const auto yellow = [](const CellFormat& f) {
         return f.interior == Interior{ColorIndex::Yellow, Pattern::Solid};
@@ -350,8 +387,8 @@ TEST_F(PrimitivesTest, KeyFieldFillOverTwoLinesCoversTheNameAreasOnly)
 
 TEST_F(PrimitivesTest, RefusedCallsRaiseErrorsAndLeaveTheSheet)
 {
-    layout.Exl_MakeBoxC(5, 2, 6, 6);
-    layout.Exl_WriteDataC(2, 7, QStringLiteral("項目"));
+    layout.Exl_MakeBoxC(Row(5), Column(2), Row(6), Column(6));
+    layout.Exl_WriteDataC(Column(2), Row(7), QStringLiteral("項目"));
     const QString before = sheetPicture(sheet(), sheet().usedRect());
 
     EXPECT_THROW(layout.Exl_WriteData(QStringLiteral("B0"), QString(), QStringLiteral("x")),
@@ -360,20 +397,21 @@ TEST_F(PrimitivesTest, RefusedCallsRaiseErrorsAndLeaveTheSheet)
                  qx::Error);
     EXPECT_THROW(layout.Exl_Makebox(QStringLiteral("B2:")), qx::Error);
     EXPECT_THROW(layout.Exl_Makebox(QStringLiteral("B2:CR")), qx::Error);
-    EXPECT_THROW(layout.Exl_MakeBoxC(0, 2, 6, 6), qx::Error);
-    EXPECT_THROW(layout.Exl_MakeLineC(257, 1, 257, 1), qx::Error);
-    EXPECT_THROW(layout.Exl_CellCenter(65536, 1, 65537, 1), qx::Error);
-    EXPECT_THROW(layout.Exl_MakeRect(1, 1, 1, 70000), qx::Error);
-    EXPECT_THROW(layout.Exl_PaintColor(-1, 1, 1, 1), qx::Error);
-    EXPECT_THROW(layout.Exl_WriteDataC(0, 7, QStringLiteral("x")), qx::Error);
-    EXPECT_THROW(layout.Exl_WriteDataC(2, 7, QString(MaxCellText + 1, u'x')), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeBoxC(Row(0), Column(2), Row(6), Column(6)), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeLineC(Column(257), Row(1), Column(257), Row(1)), qx::Error);
+    EXPECT_THROW(layout.Exl_CellCenter(Row(65536), Column(1), Row(65537), Column(1)), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeRect(Column(1), Row(1), Column(1), Row(70000)), qx::Error);
+    EXPECT_THROW(layout.Exl_PaintColor(Row(-1), Column(1), Row(1), Column(1)), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteDataC(Column(0), Row(7), QStringLiteral("x")), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteDataC(Column(2), Row(7), QString(MaxCellText + 1, u'x')),
+                 qx::Error);
     EXPECT_EQ(sheetPicture(sheet(), sheet().usedRect()), before);
     EXPECT_EQ(sheet().cellValue(7, 2).text, QStringLiteral("項目"));
 
     // A refused step ends the primitive there; the steps before it stay, as the application
     // leaves them.
     EXPECT_EQ(sheet().selection(), (CellRect{7, 2, 7, 2}));
-    EXPECT_THROW(layout.Exl_WriteDataC(2, 8, QStringLiteral("=1+")), qx::Error);
+    EXPECT_THROW(layout.Exl_WriteDataC(Column(2), Row(8), QStringLiteral("=1+")), qx::Error);
     EXPECT_TRUE(sheet().cellValue(8, 2).isEmpty());
     EXPECT_EQ(sheet().selection(), (CellRect{8, 2, 8, 2}));
     EXPECT_THROW(
@@ -386,7 +424,7 @@ TEST_F(PrimitivesTest, RefusedCallsRaiseErrorsAndLeaveTheSheet)
 TEST(Primitives, OutsideARunThereIsNoWorkbook)
 {
     LayoutSheet layout;
-    EXPECT_THROW(layout.Exl_MakeBoxC(1, 1, 1, 1), qx::Error);
+    EXPECT_THROW(layout.Exl_MakeBoxC(Row(1), Column(1), Row(1), Column(1)), qx::Error);
     EXPECT_THROW(layout.Exl_WriteData(QStringLiteral("B2"), QString(), QStringLiteral("x")),
                  qx::Error);
 }

@@ -69,7 +69,7 @@ class GroupBandsTest(ds.DrawingCase):
         self.assertBand(sh, 7, 17, 26, "G")
         for c in list(range(7, 17)) + list(range(27, 37)):
             self.assertFalse(sh.bottom_line(7, c), f"band row open at column {c}")
-            self.assertIsNone(sh.merge_at(7, c))
+            self.assertIsNone(sh.merge_at(7, c), f"band row merged at column {c}")
         # The boundary lines of the fields still run through the band row.
         self.assertBoundary(sh, 16, 7, 14)
         self.assertBoundary(sh, 36, 7, 14)

@@ -185,7 +185,7 @@ class PrintingTest(unittest.TestCase):
         self.assertEqual(len(rows), 3, "three group rows with one 0 and one 9 each")
         for row in rows:
             pitch = (row["9"][0] - row["0"][0]) / 90 / (SCALE / 100)
-            self.assertAlmostEqual(pitch, 8.674, delta=0.03)
+            self.assertAlmostEqual(pitch, 8.674, delta=0.03, msg="the group row at %s" % row)
 
     def test_a_text_past_the_last_column_prints_no_page_of_its_own(self):
         # A field that starts on a line's last byte carries its texts in a first segment of one
@@ -231,8 +231,9 @@ class PrintingTest(unittest.TestCase):
                 rows.setdefault(y, []).append((x, text))
         ruler = [sorted(r) for r in rows.values() if len(r) >= 100]
         self.assertEqual(len(ruler), 3, "three ruler rows of 100 numbers")
-        for row in ruler:
-            self.assertEqual([t for _, t in row], [str(p) for p in range(1, 11)] * 10)
+        for i, row in enumerate(ruler):
+            self.assertEqual([t for _, t in row], [str(p) for p in range(1, 11)] * 10,
+                             "ruler row %d of page %d" % (i + 1, page))
         return rows
 
     def test_printed_pages_show_every_number_as_digits(self):

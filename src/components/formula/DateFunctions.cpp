@@ -12,7 +12,7 @@ namespace {
 // The first argument as a date serial with its time: #NUM! outside 0 to the end of 9999-12-31.
 Value serialArgument(Evaluator& e, const Node& n)
 {
-    const Value v = e.argNumber(n.children[0]);
+    Value v = e.argNumber(n.children[0]);
     if (isError(v))
         return v;
     if (v.number < 0 || v.number >= MaxDateSerial + 1.0)
@@ -24,7 +24,7 @@ Value serialArgument(Evaluator& e, const Node& n)
 
 Value datePart(Evaluator& e, const Node& n, DatePart part)
 {
-    const Value v = serialArgument(e, n);
+    Value v = serialArgument(e, n);
     if (isError(v))
         return v;
     const CivilDate d = dateOfSerial(int(std::floor(v.number)));
@@ -42,7 +42,7 @@ Value datePart(Evaluator& e, const Node& n, DatePart part)
 // HOUR, MINUTE and SECOND of the time of day in a serial, to the nearest second.
 Value timePart(Evaluator& e, const Node& n, TimePart part)
 {
-    const Value v = serialArgument(e, n);
+    Value v = serialArgument(e, n);
     if (isError(v))
         return v;
     long long seconds = std::llround((v.number - std::floor(v.number)) * 86400.0) % 86400;

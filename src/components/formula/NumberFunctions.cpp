@@ -14,7 +14,7 @@ namespace {
 
 Value unaryNumber(Evaluator& e, const Node& n, double (*f)(double))
 {
-    const Value v = e.argNumber(n.children[0]);
+    Value v = e.argNumber(n.children[0]);
     if (isError(v))
         return v;
     return number(f(v.number));

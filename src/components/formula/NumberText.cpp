@@ -173,7 +173,7 @@ QString monthText(const QString& f, int month)
                                              "September", "October",  "November", "December"};
     if (f.size() <= 2)
         return f.size() == 1 ? QString::number(month) : padded(month, 2);
-    const QString name = QString::fromLatin1(monthNames[month - 1]);
+    QString name = QString::fromLatin1(monthNames[month - 1]);
     if (f.size() == 3)
         return name.left(3);
     if (f.size() == 5)

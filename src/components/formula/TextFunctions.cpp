@@ -50,12 +50,12 @@ Operand evalLen(Evaluator& e, const Node& call)
 
 Value textEnd(Evaluator& e, const Node& n, TextEnd end)
 {
-    const Value t = e.argText(n.children[0]);
+    Value t = e.argText(n.children[0]);
     if (isError(t))
         return t;
     qsizetype count = 1;
     if (n.children.size() > 1) {
-        const Value c = e.argNumber(n.children[1]);
+        Value c = e.argNumber(n.children[1]);
         if (isError(c))
             return c;
         if (!characterCount(c, count))
@@ -66,7 +66,7 @@ Value textEnd(Evaluator& e, const Node& n, TextEnd end)
 
 Value letterCase(Evaluator& e, const Node& n, LetterCase to)
 {
-    const Value t = e.argText(n.children[0]);
+    Value t = e.argText(n.children[0]);
     if (isError(t))
         return t;
     return Value::fromText(to == LetterCase::Lower ? t.text.toLower() : t.text.toUpper());

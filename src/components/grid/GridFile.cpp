@@ -338,7 +338,7 @@ bool readCells(const QJsonArray& cellArray, const qint64 (&fileSize)[2], int col
     const qint64 lastRow = std::min<qint64>(fileSize[1], rows);
     result->reserve(static_cast<size_t>(cellArray.size()));
     qint64 entryNumber = 0;
-    for (const QJsonValue& entry : cellArray) {
+    for (const QJsonValue entry : cellArray) {
         ++entryNumber;
         const QJsonArray cell = entry.toArray();
         const std::optional<qint64> row = wholeNumber(cell.at(0));

@@ -292,7 +292,7 @@ bool GridView::editorKey(QKeyEvent* key)
 void GridView::leaveGrid(bool forward)
 {
     // QWidget's own focus chain, not the view's Tab navigation between cells.
-    QWidget::focusNextPrevChild(forward);
+    QWidget::focusNextPrevChild(forward); // NOLINT(bugprone-parent-virtual-call): on purpose
 }
 
 void GridView::moveCurrent(Step step)

@@ -39,7 +39,7 @@ QString cellAddress(int row, int column)
 
 QString rectAddress(const CellRect& rect)
 {
-    const QString first = cellAddress(rect.top, rect.left);
+    QString first = cellAddress(rect.top, rect.left);
     if (rect.top == rect.bottom && rect.left == rect.right)
         return first;
     return first + u':' + cellAddress(rect.bottom, rect.right);

@@ -77,7 +77,7 @@ bool endsWithRootEnd(const QByteArray& xml)
 
 QString checkWrittenFile(const QByteArray& path, qint64 cells)
 {
-    const QString cut = QStringLiteral(
+    QString cut = QStringLiteral(
         "書き込んだブックの一部が欠けています。作業用の一時ファイルを書き込めませんでした"
         "（ディスクの空き容量、ファイルの大きさの上限を確認してください）。");
     // Opened by its bytes: a folder name that is no UTF-8 would not survive a QString.

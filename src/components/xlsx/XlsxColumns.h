@@ -37,6 +37,8 @@ inline int libraryColumnPixels(double characters, int mdw)
 // The width in characters the file keeps for a column `characters` wide.
 inline double storedColumnWidth(double characters, int mdw)
 {
+    // The whole 256ths that the library keeps: the integer division truncates on purpose.
+    // NOLINTNEXTLINE(bugprone-integer-division)
     return (libraryColumnPixels(characters, mdw) * 256 / 7) / 256.0;
 }
 

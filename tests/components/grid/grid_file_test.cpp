@@ -2,6 +2,7 @@
 // makes before it touches the grid, atomic saves, and files written and read by Python's json.
 #include "GridModel.h"
 #include "LayoutDocument.h"
+#include "SavedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,6 @@
 #include <unistd.h>
 
 using grid::GridModel;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -585,20 +579,29 @@ TEST_F(GridFileTest, ATextThatIsNoValidUtf16IsNotSaved)
     }
 }
 
+// Runs as root too: the load is made in a child process that the file's permissions hold.
 TEST_F(GridFileTest, RefusesAnUnreadableFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: permissions do not stop reading";
     GridModel source(3, 2);
     source.setCellText(1, 1, QStringLiteral("a"));
     const QString file = path(QStringLiteral("locked.qxf"));
     ASSERT_TRUE(source.saveToFile(file));
     QFile::setPermissions(file, QFileDevice::Permissions());
-    GridModel g(3, 2);
-    g.setCellText(2, 2, QStringLiteral("kept"));
-    EXPECT_FALSE(g.loadFromFile(file));
-    EXPECT_EQ(g.cellText(2, 2), QStringLiteral("kept"));
-    EXPECT_EQ(g.cellText(1, 1), QString());
+    const savetest::ChildResult r = savetest::withPermissionsHeld([&] {
+        GridModel g(3, 2);
+        g.setCellText(2, 2, QStringLiteral("kept"));
+        const bool loaded = g.loadFromFile(file);
+        return QStringLiteral("loaded %1, reason %2, errno %3, B2 %4, A1 %5")
+            .arg(loaded)
+            .arg(int(g.fileFailure().reason))
+            .arg(g.fileFailure().systemError)
+            .arg(g.cellText(2, 2), g.cellText(1, 1));
+    });
+    if (r.text.startsWith(savetest::SkipPrefix))
+        GTEST_SKIP() << r.text.toStdString();
+    EXPECT_EQ(r.text, QStringLiteral("loaded 0, reason %1, errno %2, B2 kept, A1 ")
+                          .arg(int(GridModel::FileFailure::Reason::ReadError))
+                          .arg(EACCES));
 }
 
 TEST_F(GridFileTest, FailedSavesCreateNothingAndKeepTheEarlierFile)

@@ -123,15 +123,16 @@ class RenderedCells(unittest.TestCase):
         letters = sorted(self.word_in("stacked"), key=lambda w: w[1])
         self.assertEqual([w[4] for w in letters], ["縦", "書", "き"], letters)
         for above, below in zip(letters, letters[1:]):
-            self.assertGreaterEqual(below[1], above[3] - 1.0)
+            self.assertGreaterEqual(below[1], above[3] - 1.0, "%s below %s" % (below[4], above[4]))
         for w in letters:
-            self.assertAlmostEqual((w[0] + w[2]) / 2, (x0 + x1) / 2, delta=1.0)
-            self.assertGreaterEqual(w[1], y0 - 1)
-            self.assertLessEqual(w[3], y1 + 1)
+            with self.subTest(letter=w[4]):
+                self.assertAlmostEqual((w[0] + w[2]) / 2, (x0 + x1) / 2, delta=1.0)
+                self.assertGreaterEqual(w[1], y0 - 1)
+                self.assertLessEqual(w[3], y1 + 1)
         lines = sorted({round(w[1]) for w in self.word_in("wrapped")})
         self.assertEqual(len(lines), 2, self.word_in("wrapped"))
         for w in self.word_in("wrapped"):
-            self.assertLessEqual(w[2], self.cell("wrapped")[2])
+            self.assertLessEqual(w[2], self.cell("wrapped")[2], w[4])
 
     def test_colours_and_fills(self):
         x0, y0, x1, y1 = self.cell("red text")

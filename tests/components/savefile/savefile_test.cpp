@@ -1,6 +1,7 @@
 // The atomic save every writer uses: what it saves to, what it refuses before writing anything,
 // the reasons it gives, and what a short write, a full disk or a library writing to a path leave.
 #include "SaveFile.h"
+#include "SavedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using savefile::SaveError;
 using savefile::SaveFile;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
+using savetest::ChildResult;
+using savetest::inChild;
 
 namespace {
 
@@ -270,37 +265,6 @@ TEST(SaveFileReasons, TheSystemsReasonInTheUsersWords)
               QStringLiteral("ファイル「/home/u/受注.xls」を保存できませんでした。"
                              "ディスクの空き容量が足りません。"));
     EXPECT_EQ(full.systemError(), ENOSPC);
-}
-
-// Runs body in a child process and returns what it wrote to its pipe, and its exit status.
-struct ChildResult {
-    int status = -1;
-    QString text;
-};
-ChildResult inChild(const std::function<QString()>& body)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        const QByteArray out = body().toUtf8();
-        ssize_t ignored = ::write(fds[1], out.constData(), size_t(out.size()));
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(fds[0]);
-    ChildResult result;
-    ::waitpid(child, &result.status, 0);
-    result.text = QString::fromUtf8(text);
-    return result;
 }
 
 // The description of the failure, or "saved".

@@ -243,16 +243,11 @@ TEST_F(SheetTest, OrientationsAsTheObjectModelTakesThem)
         Orientation given;
         std::optional<Orientation> kept; // nullopt: refused
     } cases[] = {
-        {Orientation{0}, Orientation{0}},
-        {Orientation{90}, Orientation{90}},
-        {Orientation{-90}, Orientation{-90}},
-        {Orientation{45}, Orientation{45}},
-        {Orientation::Horizontal, Orientation{0}},
-        {Orientation::Upward, Orientation{90}},
-        {Orientation::Downward, Orientation{-90}},
-        {Orientation::Vertical, Orientation::Vertical},
-        {Orientation{91}, std::nullopt},
-        {Orientation{-91}, std::nullopt},
+        {Orientation{0}, Orientation{0}},          {Orientation{90}, Orientation{90}},
+        {Orientation{-90}, Orientation{-90}},      {Orientation{45}, Orientation{45}},
+        {Orientation::Horizontal, Orientation{0}}, {Orientation::Upward, Orientation{90}},
+        {Orientation::Downward, Orientation{-90}}, {Orientation::Vertical, Orientation::Vertical},
+        {Orientation{91}, std::nullopt},           {Orientation{-91}, std::nullopt},
         {Orientation{-4167}, std::nullopt},
     };
     for (const auto& c : cases) {

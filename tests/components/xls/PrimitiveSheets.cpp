@@ -20,27 +20,30 @@ void prepareLayoutSheet(LayoutSheet& layout)
 
 namespace {
 
+using Row = LayoutSheet::Row;
+using Column = LayoutSheet::Column;
+
 // The label area and the boxes of one line block from top row t, with `groups` ruler groups.
 void drawLineBlock(LayoutSheet& layout, int t, int lastColumn, int groups)
 {
-    layout.Exl_MakeBoxC(t, 2, t + 1, 6);
-    layout.Exl_MakeBoxC(t + 2, 2, t + 7, 6);
-    layout.Exl_WriteDataC(2, t + 2, QStringLiteral("項目"));
-    layout.Exl_MakeBoxC(t + 8, 2, t + 8, 6);
-    layout.Exl_WriteDataC(2, t + 8, QStringLiteral("タイプ"));
-    layout.Exl_MakeBoxC(t + 9, 2, t + 9, 6);
-    layout.Exl_WriteDataC(2, t + 9, QStringLiteral("サイズ"));
-    layout.Exl_MakeBoxC(t + 2, 7, t + 7, lastColumn);
-    layout.Exl_MakeBoxC(t + 8, 7, t + 8, lastColumn);
-    layout.Exl_MakeBoxC(t + 9, 7, t + 9, lastColumn);
+    layout.Exl_MakeBoxC(Row(t), Column(2), Row(t + 1), Column(6));
+    layout.Exl_MakeBoxC(Row(t + 2), Column(2), Row(t + 7), Column(6));
+    layout.Exl_WriteDataC(Column(2), Row(t + 2), QStringLiteral("項目"));
+    layout.Exl_MakeBoxC(Row(t + 8), Column(2), Row(t + 8), Column(6));
+    layout.Exl_WriteDataC(Column(2), Row(t + 8), QStringLiteral("タイプ"));
+    layout.Exl_MakeBoxC(Row(t + 9), Column(2), Row(t + 9), Column(6));
+    layout.Exl_WriteDataC(Column(2), Row(t + 9), QStringLiteral("サイズ"));
+    layout.Exl_MakeBoxC(Row(t + 2), Column(7), Row(t + 7), Column(lastColumn));
+    layout.Exl_MakeBoxC(Row(t + 8), Column(7), Row(t + 8), Column(lastColumn));
+    layout.Exl_MakeBoxC(Row(t + 9), Column(7), Row(t + 9), Column(lastColumn));
     for (int g = 0; g < groups; ++g) {
         const int left = 10 * g + 7;
-        layout.Exl_MakeBoxC(t, left, t, left + 9);
-        layout.Exl_MakeBoxC(t + 1, left, t + 1, left + 9);
-        layout.Exl_CellCenter(t, left, t, left + 9);
-        layout.Exl_WriteDataC(left, t, QStringLiteral("'") + QString::number(g));
+        layout.Exl_MakeBoxC(Row(t), Column(left), Row(t), Column(left + 9));
+        layout.Exl_MakeBoxC(Row(t + 1), Column(left), Row(t + 1), Column(left + 9));
+        layout.Exl_CellCenter(Row(t), Column(left), Row(t), Column(left + 9));
+        layout.Exl_WriteDataC(Column(left), Row(t), QStringLiteral("'") + QString::number(g));
         for (int p = 1; p <= 10; ++p)
-            layout.Exl_WriteDataC(left + p - 1, t + 1, p);
+            layout.Exl_WriteDataC(Column(left + p - 1), Row(t + 1), p);
     }
 }
 
@@ -48,15 +51,15 @@ void drawLineBlock(LayoutSheet& layout, int t, int lastColumn, int groups)
 void drawField(LayoutSheet& layout, int t, int cb, int ce, const QString& name, const QString& type,
                const QString& size, bool key)
 {
-    layout.Exl_MakeLineC(ce, t + 2, ce, t + 9);
-    layout.Exl_MakeRect(cb, t + 3, ce, t + 7);
-    layout.Exl_WriteDataC(ce, t + 7, name);
+    layout.Exl_MakeLineC(Column(ce), Row(t + 2), Column(ce), Row(t + 9));
+    layout.Exl_MakeRect(Column(cb), Row(t + 3), Column(ce), Row(t + 7));
+    layout.Exl_WriteDataC(Column(ce), Row(t + 7), name);
     if (key)
-        layout.Exl_PaintColor(t + 7, ce, t + 9, ce);
-    layout.Exl_CellCenter(t + 8, cb, t + 8, ce);
-    layout.Exl_WriteDataC(ce, t + 8, type);
-    layout.Exl_CellCenter(t + 9, cb, t + 9, ce);
-    layout.Exl_WriteDataC(ce, t + 9, size);
+        layout.Exl_PaintColor(Row(t + 7), Column(ce), Row(t + 9), Column(ce));
+    layout.Exl_CellCenter(Row(t + 8), Column(cb), Row(t + 8), Column(ce));
+    layout.Exl_WriteDataC(Column(ce), Row(t + 8), type);
+    layout.Exl_CellCenter(Row(t + 9), Column(cb), Row(t + 9), Column(ce));
+    layout.Exl_WriteDataC(Column(ce), Row(t + 9), size);
 }
 
 } // namespace
@@ -81,9 +84,9 @@ void drawSmallLayout(LayoutSheet& layout)
     drawField(layout, 5, 17, 21, QStringLiteral("数量"), QStringLiteral("9"), QStringLiteral("5"),
               false);
     // the group band over both fields (bytes 1 to 15)
-    layout.Exl_MakeLineC(7, 7, 21, 7);
-    layout.Exl_CellCenter(7, 7, 7, 21);
-    layout.Exl_WriteDataC(7, 7, QStringLiteral("明細"));
+    layout.Exl_MakeLineC(Column(7), Row(7), Column(21), Row(7));
+    layout.Exl_CellCenter(Row(7), Column(7), Row(7), Column(21));
+    layout.Exl_WriteDataC(Column(7), Row(7), QStringLiteral("明細"));
 }
 
 void drawFirstPage(LayoutSheet& layout)
@@ -107,7 +110,7 @@ void drawFirstPage(LayoutSheet& layout)
         app.Selection().Copy();
         app.Range(app.Cells(5, 10 * g + 7), app.Cells(6, 10 * g + 16)).Select();
         app.ActiveSheet().Paste();
-        layout.Exl_WriteDataC(10 * g + 7, 5, QStringLiteral("'") + QString::number(g));
+        layout.Exl_WriteDataC(Column(10 * g + 7), Row(5), QStringLiteral("'") + QString::number(g));
     }
     app.Range(app.Cells(5, 2), app.Cells(14, 106)).Select();
     app.Selection().Copy();

@@ -132,8 +132,8 @@ class ContainerAndRecords(unittest.TestCase):
                 self.assertIn(recs[i - 1][1], (SST, STRING, CONTINUE), "stray CONTINUE at %d" % pos)
             if rid == MERGEDCELLS:
                 count = struct.unpack_from("<H", body)[0]
-                self.assertLessEqual(count, 1026)
-                self.assertEqual(len(body), 2 + 8 * count)
+                self.assertLessEqual(count, 1026, "MERGEDCELLS at %d" % pos)
+                self.assertEqual(len(body), 2 + 8 * count, "MERGEDCELLS at %d" % pos)
 
         sst_at = [i for i, r in enumerate(recs) if r[1] == SST]
         self.assertEqual(len(sst_at), 1)

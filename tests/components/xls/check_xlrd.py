@@ -192,7 +192,7 @@ class Formats(unittest.TestCase):
         self.assertEqual(fonts[4].name, "Dummy Font", "the file has no font 4")
         for i in range(4):
             self.assertEqual((fonts[i].name, fonts[i].height, fonts[i].character_set),
-                             (GOTHIC, 220, 128))
+                             (GOTHIC, 220, 128), "font %d" % i)
         # de-duplicated: one font per distinct font, one XF per distinct format
         self.assertEqual(len(fonts), 17)
         xfs = [self.xf(a1) for a1 in ["B11", "C11", "D11", "E11", "F11"]]
@@ -350,7 +350,7 @@ class EdgeFixtures(unittest.TestCase):
             with self.subTest(string=i):
                 self.assertEqual(sheet.cell_value(i // 10, i % 10), shared_string(i))
         for i in range(5):
-            self.assertEqual(sheet.cell_value(i, 11), shared_string(i))
+            self.assertEqual(sheet.cell_value(i, 11), shared_string(i), "string %d again" % i)
 
     def test_more_merged_areas_than_one_record_holds(self):
         sheet = book("many-merges.xls").sheet_by_index(0)
