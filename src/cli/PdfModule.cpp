@@ -1,13 +1,10 @@
 // The PDF module of qxlayout: the application object with Qt Gui's fonts, and the PDF writer.
 #include "PdfModule.h"
 
+#include "ModuleWrite.h"
 #include "PdfOutput.h"
-#include "QxError.h"
-#include "SaveFile.h"
 
 #include <QGuiApplication>
-
-#include <exception>
 
 extern "C" Q_DECL_EXPORT QCoreApplication* qxlayout_pdf_application(int* argc, char** argv)
 {
@@ -19,20 +16,8 @@ extern "C" Q_DECL_EXPORT QCoreApplication* qxlayout_pdf_application(int* argc, c
 extern "C" Q_DECL_EXPORT bool qxlayout_pdf_write(const wb::SheetContent* sheet, const QString* path,
                                                  QString* error)
 {
-    // Nothing is thrown across the module's edge: the program has its own copy of the types.
-    try {
-        render::writePdf(*sheet, *path);
-        return true;
-    } catch (const savefile::SaveError& e) {
-        *error = e.description();
-    } catch (const qx::Error& e) {
-        *error = savefile::SaveError(*path, e.description()).description();
-    } catch (const std::exception& e) {
-        *error = QStringLiteral(
-                     "ファイル「%1」を保存できませんでした。PDF を作成できませんでした（%2）。")
-                     .arg(*path, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return cli::writeInModule(&render::writePdf, sheet, path, error,
+                              QStringLiteral("PDF を作成できませんでした"));
 }
 
 // The signatures above are those the program resolves.

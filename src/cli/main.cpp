@@ -8,7 +8,7 @@
 #include "QxError.h"
 #include "QxVersion.h"
 #include "SaveFile.h"
-#include "SheetWriters.h"
+#include "XlsxModule.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -92,6 +92,17 @@ int main(int argc, char* argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
+    // Answered before the application object exists, which they do not need.
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        std::fputs(cli::kImportUsage, stdout);
+        return ExitOk;
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        std::printf("qxlayout %s\n", qx::VersionText);
+        return ExitOk;
+    }
     const bool generate = !args.isEmpty() && args[0] == QLatin1String("generate");
     QString record; // the copybook record to draw, when the input is a copybook
     std::optional<sheet::OutputFormat> format; // none: by the output's extension
@@ -116,16 +127,6 @@ int main(int argc, char* argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
-    if (args.size() == 1 &&
-        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        std::fputs(kUsage, stdout);
-        std::fputs(cli::kImportUsage, stdout);
-        return ExitOk;
-    }
-    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
-        std::printf("qxlayout %s\n", qx::VersionText);
-        return ExitOk;
-    }
     if (!args.isEmpty() && args[0] == QLatin1String("import"))
         return cli::runImport(args.mid(1));
     if (!args.isEmpty() && args[0] == QLatin1String("export"))
@@ -150,7 +151,7 @@ int main(int argc, char* argv[])
         warnOfUndrawnRows(document);
         progress::NullProgressReporter progress;
         LayoutGenerator generator(document, progress,
-                                  pdfWriter ? pdfWriter : sheet::writerFor(*format));
+                                  pdfWriter ? pdfWriter : cli::workbookWriter(*format));
         generator.run(outputPath);
     } catch (const savefile::SaveError& e) {
         printErr(e.description()); // names the path itself
