@@ -579,8 +579,12 @@ void Worksheet::Paste()
                                              : nullptr;
         if (source && !source->empty()) {
             auto& formats = touchRow(r).formats;
-            if (formats.size() < static_cast<size_t>(dest.right))
+            if (formats.size() < static_cast<size_t>(dest.right)) {
+                // Room for the right neighbour too, whose left edge is set below: growing by
+                // that one column would otherwise double the row's storage.
+                formats.reserve(static_cast<size_t>(std::min(dest.right + 1, MaxColumns)));
                 formats.resize(static_cast<size_t>(dest.right), 0);
+            }
             auto out = formats.begin() + (dest.left - 1);
             std::copy(source->begin(), source->end(), out);
             std::fill(out + static_cast<ptrdiff_t>(source->size()), formats.begin() + dest.right,
