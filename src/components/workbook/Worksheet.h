@@ -2,6 +2,7 @@
 // widths and row heights, the selection, the clipboard and the page setup.
 #pragma once
 
+#include "BulkMemory.h"
 #include "FormatTable.h"
 #include "MergeIndex.h"
 #include "Range.h"
@@ -109,8 +110,19 @@ private:
     class RowValues {
     public:
         using Item = std::pair<int, CellValue>;
-        using iterator = std::vector<Item>::iterator;
-        using const_iterator = std::vector<Item>::const_iterator;
+        using iterator = std::pmr::vector<Item>::iterator;
+        using const_iterator = std::pmr::vector<Item>::const_iterator;
+        using allocator_type = std::pmr::polymorphic_allocator<>;
+
+        explicit RowValues(const allocator_type& a = {}) : m_items(a) {}
+        RowValues(const RowValues& other, const allocator_type& a) : m_items(other.m_items, a) {}
+        RowValues(RowValues&& other, const allocator_type& a) : m_items(std::move(other.m_items), a)
+        {
+        }
+        RowValues(const RowValues&) = default;
+        RowValues(RowValues&&) = default;
+        RowValues& operator=(const RowValues&) = default;
+        RowValues& operator=(RowValues&&) = default;
 
         iterator begin() { return m_items.begin(); }
         iterator end() { return m_items.end(); }
@@ -156,11 +168,28 @@ private:
         }
 
     private:
-        std::vector<Item> m_items;
+        std::pmr::vector<Item> m_items;
     };
 
+    // A row's storage comes from the sheet's memory (m_memory), as the row vector's allocator
+    // passes it on.
     struct RowData {
-        std::vector<int> formats; // by column - 1; columns past the end have format 0
+        using allocator_type = std::pmr::polymorphic_allocator<>;
+        explicit RowData(const allocator_type& a = {}) : formats(a), values(a) {}
+        RowData(const RowData& other, const allocator_type& a)
+            : formats(other.formats, a), values(other.values, a)
+        {
+        }
+        RowData(RowData&& other, const allocator_type& a)
+            : formats(std::move(other.formats), a), values(std::move(other.values), a)
+        {
+        }
+        RowData(const RowData&) = default;
+        RowData(RowData&&) = default;
+        RowData& operator=(const RowData&) = default;
+        RowData& operator=(RowData&&) = default;
+
+        std::pmr::vector<int> formats; // by column - 1; columns past the end have format 0
         RowValues values;
     };
 
@@ -261,7 +290,9 @@ private:
     void setRowHeight(const CellRect& rect, double height);
 
     QString m_name;
-    std::vector<RowData> m_rows; // by row - 1; rows past the end hold nothing
+    SheetMemory m_memory; // before the rows, which live in it
+    std::pmr::vector<RowData> m_rows{
+        m_memory.resource()}; // by row - 1; rows past the end hold nothing
     FormatTable m_formats;
     std::unordered_map<MemoKey, std::vector<int>, MemoHash> m_editMemo; // edited ids by id
     struct MemoSlot {
