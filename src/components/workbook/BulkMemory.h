@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <new>
 #include <utility>
@@ -24,6 +25,41 @@
 
 namespace wb {
 
+// One reach of address space, aligned to 2 MB at both ends and advised MADV_HUGEPAGE: only the
+// pages touched cost memory, and those in huge pages where the kernel has them.
+class HugePageReach {
+public:
+    static constexpr std::size_t HugePage = std::size_t(2) << 20;
+
+    explicit HugePageReach(std::size_t atLeast)
+        : m_size((atLeast + HugePage - 1) / HugePage * HugePage)
+    {
+        // Mapped with a huge page to spare, then trimmed to a 2 MB boundary at both ends.
+        void* p = mmap(nullptr, m_size + HugePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        char* raw = static_cast<char*>(p);
+        const std::size_t lead =
+            (HugePage - reinterpret_cast<std::uintptr_t>(raw) % HugePage) % HugePage;
+        if (lead)
+            munmap(raw, lead);
+        munmap(raw + lead + m_size, HugePage - lead);
+        m_data = raw + lead;
+        madvise(m_data, m_size, MADV_HUGEPAGE); // only advice: refused, pages stay small
+    }
+    HugePageReach(const HugePageReach&) = delete;
+    HugePageReach& operator=(const HugePageReach&) = delete;
+    ~HugePageReach() { munmap(m_data, m_size); }
+
+    char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size;
+    char* m_data = nullptr;
+};
+
 // Invariants:
 //  1. Memory is handed out from the current block, upward; deallocation gives nothing back until
 //     the resource is destroyed.
@@ -33,29 +69,26 @@ namespace wb {
 // Used by one thread, as a sheet is.
 class HugePageBlocks final : public std::pmr::memory_resource {
 public:
-    static constexpr std::size_t HugePage = std::size_t(2) << 20;
     static constexpr std::size_t FirstBlock = std::size_t(256) << 10;
     static constexpr std::size_t Reach = std::size_t(64) << 20;
 
     HugePageBlocks() = default;
     HugePageBlocks(const HugePageBlocks&) = delete;
     HugePageBlocks& operator=(const HugePageBlocks&) = delete;
-    ~HugePageBlocks() override
-    {
-        for (const auto& [start, size] : m_blocks)
-            munmap(start, size);
-    }
+    ~HugePageBlocks() override = default;
 
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
         std::size_t at = (m_used + alignment - 1) & ~(alignment - 1);
-        if (m_blocks.empty() || at + bytes > m_blocks.back().second) {
-            addBlock(bytes);
-            at = 0;
+        if (!m_start || at + bytes > m_size) {
+            addBlock(bytes + alignment);
+            at = (reinterpret_cast<std::uintptr_t>(m_start) + alignment - 1) / alignment *
+                     alignment -
+                 reinterpret_cast<std::uintptr_t>(m_start);
         }
         m_used = at + bytes;
-        return static_cast<char*>(m_blocks.back().first) + at;
+        return m_start + at;
     }
     void do_deallocate(void*, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
@@ -65,35 +98,24 @@ private:
 
     void addBlock(std::size_t atLeast)
     {
-        if (m_blocks.empty() && atLeast <= FirstBlock) {
-            m_blocks.emplace_back(map(FirstBlock), FirstBlock);
+        if (!m_first && atLeast <= FirstBlock) {
+            m_first.reset(new char[FirstBlock]); // not filled: untouched pages cost nothing
+            m_start = m_first.get();
+            m_size = FirstBlock;
         } else {
-            // One large reach of address space, of which only what is touched costs memory; the
-            // rows that follow are then contiguous and fill their huge pages.
-            const std::size_t size =
-                std::max(Reach, (atLeast + HugePage - 1) / HugePage * HugePage);
-            // Mapped with a huge page to spare, then trimmed to a 2 MB boundary at both ends.
-            char* raw = static_cast<char*>(map(size + HugePage));
-            const std::size_t lead =
-                (HugePage - reinterpret_cast<std::uintptr_t>(raw) % HugePage) % HugePage;
-            if (lead)
-                munmap(raw, lead);
-            munmap(raw + lead + size, HugePage - lead);
-            madvise(raw + lead, size, MADV_HUGEPAGE); // only advice: refused, pages stay small
-            m_blocks.emplace_back(raw + lead, size);
+            // The rows that follow are contiguous and fill their huge pages.
+            m_reaches.push_back(std::make_unique<HugePageReach>(std::max(Reach, atLeast)));
+            m_start = m_reaches.back()->data();
+            m_size = m_reaches.back()->size();
         }
         m_used = 0;
     }
-    static void* map(std::size_t size)
-    {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        return p;
-    }
 
-    std::vector<std::pair<void*, std::size_t>> m_blocks; // start and size, the current last
-    std::size_t m_used = 0;                              // bytes used of the current block
+    std::unique_ptr<char[]> m_first;
+    std::vector<std::unique_ptr<HugePageReach>> m_reaches;
+    char* m_start = nullptr; // the current block
+    std::size_t m_size = 0;
+    std::size_t m_used = 0;
 };
 
 // The memory resource of one sheet's rows: huge-page blocks, or, under the address sanitizer,
