@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Paired whole-process runs: each command in turn, RUNS rounds, so that every command meets the
-same machine load. Prints, per command, the median and best wall time, the median minor page
-faults and the median peak resident size (from wait4's resource usage of the child alone).
+same machine load. Prints, per command, the median and best wall time and the median minor page
+faults (from wait4's resource usage of the child alone). Peak memory is not given: the child's
+high-water mark counts this Python's own pages, which it shares until exec; /usr/bin/time -f %M
+gives it.
 
     runs.py [--runs N] [--cwd DIR] -- LABEL=COMMAND [LABEL=COMMAND ...]
 
@@ -25,7 +27,7 @@ def run_once(argv, cwd):
     os.close(devnull)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {shlex.join(argv)}")
-    return (end - start) / 1e6, usage.ru_minflt, usage.ru_maxrss
+    return (end - start) / 1e6, usage.ru_minflt
 
 
 def main():
@@ -51,8 +53,7 @@ def main():
         runs = results[label]
         ms = [r[0] for r in runs]
         print(f"{label:<{width}}  {statistics.median(ms):7.2f} ms median, {min(ms):7.2f} best;"
-              f" {statistics.median(r[1] for r in runs):6.0f} minor faults;"
-              f" peak {statistics.median(r[2] for r in runs) / 1024:5.1f} MiB")
+              f" {statistics.median(r[1] for r in runs):6.0f} minor faults")
 
 
 main()
