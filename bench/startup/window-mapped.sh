@@ -3,7 +3,8 @@
 # of our own (no window manager) with a session bus of our own, as a desktop has one (without
 # any, libdbus would start dbus-launch at every start; NO_SESSION_BUS=1 measures that case). For
 # one or more builds in paired rounds: each round starts every build once, so all meet the same
-# machine load. Prints the median and best of RUNS.
+# machine load. Prints the median and best of RUNS, and the median CPU time the program had used
+# by the map (less changed by the load of a shared machine than the wall time).
 #   bench/startup/window-mapped.sh [RUNS] BUILD_DIR [BUILD_DIR ...]
 set -euo pipefail
 runs=${1:-20}
@@ -46,6 +47,7 @@ for _ in $(seq "$runs"); do
   done
 done
 for i in "${!builds[@]}"; do
-  sort -n "$work/times.$i" | awk -v b="${builds[$i]}" -v n="$runs" '
-    { v[NR] = $1 } END { printf "%-12s window mapped %7.1f ms median, %7.1f ms best of %d\n", b, v[int((NR + 1) / 2)], v[1], n }'
+  cpu=$(awk '{ print $2 }' "$work/times.$i" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  awk '{ print $1 }' "$work/times.$i" | sort -n | awk -v b="${builds[$i]}" -v n="$runs" -v cpu="$cpu" '
+    { v[NR] = $1 } END { printf "%-16s window mapped %6.1f ms median, %6.1f ms best of %d; CPU time %6.1f ms median\n", b, v[int((NR + 1) / 2)], v[1], n, cpu }'
 done
