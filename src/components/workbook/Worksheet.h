@@ -6,6 +6,7 @@
 #include "FormatTable.h"
 #include "MergeIndex.h"
 #include "Range.h"
+#include "RowValues.h"
 #include "SheetContent.h"
 
 #include <algorithm>
@@ -105,71 +106,7 @@ private:
 
     enum class Side { Left, Top, Bottom, Right };
 
-    // The values of a row by column: a sorted vector, since a row holds few values and is
-    // mostly filled in column order.
-    class RowValues {
-    public:
-        using Item = std::pair<int, CellValue>;
-        using iterator = std::pmr::vector<Item>::iterator;
-        using const_iterator = std::pmr::vector<Item>::const_iterator;
-        using allocator_type = std::pmr::polymorphic_allocator<>;
-
-        explicit RowValues(const allocator_type& a = {}) : m_items(a) {}
-        RowValues(const RowValues& other, const allocator_type& a) : m_items(other.m_items, a) {}
-        RowValues(RowValues&& other, const allocator_type& a) : m_items(std::move(other.m_items), a)
-        {
-        }
-        RowValues(const RowValues&) = default;
-        RowValues(RowValues&&) = default;
-        RowValues& operator=(const RowValues&) = default;
-        RowValues& operator=(RowValues&&) = default;
-
-        iterator begin() { return m_items.begin(); }
-        iterator end() { return m_items.end(); }
-        const_iterator begin() const { return m_items.begin(); }
-        const_iterator end() const { return m_items.end(); }
-        bool empty() const { return m_items.empty(); }
-        std::span<const Item> items() const { return m_items; }
-        const Item& front() const { return m_items.front(); }
-        const Item& back() const { return m_items.back(); }
-
-        iterator lower_bound(int column)
-        {
-            return std::lower_bound(m_items.begin(), m_items.end(), column,
-                                    [](const Item& item, int c) { return item.first < c; });
-        }
-        const_iterator lower_bound(int column) const
-        {
-            return std::lower_bound(m_items.begin(), m_items.end(), column,
-                                    [](const Item& item, int c) { return item.first < c; });
-        }
-        const_iterator find(int column) const
-        {
-            const auto at = lower_bound(column);
-            return at != end() && at->first == column ? at : end();
-        }
-        iterator erase(iterator at) { return m_items.erase(at); }
-        // Puts in values by column offset from left, into columns that hold none.
-        void insertShifted(const std::vector<Item>& values, int left)
-        {
-            const auto at = lower_bound(left + values.front().first);
-            const auto first = m_items.insert(at, values.begin(), values.end());
-            for (auto it = first; it != first + static_cast<ptrdiff_t>(values.size()); ++it)
-                it->first += left;
-        }
-        CellValue& operator[](int column)
-        {
-            if (m_items.empty() || m_items.back().first < column)
-                return m_items.emplace_back(column, CellValue{}).second;
-            const auto at = lower_bound(column);
-            if (at != end() && at->first == column)
-                return at->second;
-            return m_items.insert(at, Item{column, CellValue{}})->second;
-        }
-
-    private:
-        std::pmr::vector<Item> m_items;
-    };
+    using RowValues = wb::RowValues;
 
     // A row's storage comes from the sheet's memory (m_memory), as the row vector's allocator
     // passes it on.
@@ -196,8 +133,10 @@ private:
     struct Clip {
         int rows = 0;
         int columns = 0;
-        std::vector<std::vector<int>> formats;                      // by row offset; may end early
-        std::vector<std::vector<std::pair<int, CellValue>>> values; // by row offset, column offset
+        int left = 1;                          // the column the copy began at
+        std::vector<std::vector<int>> formats; // by row offset; may end early
+        // By row offset: the values of the copied columns, at their own columns (none: null).
+        std::vector<std::shared_ptr<const RowValues::Items>> values;
         std::vector<CellRect> merges; // offsets from the top-left, from 0
     };
 
