@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Paired whole-process runs: each command in turn, RUNS rounds, so that every command meets the
-same machine load. Prints, per command, the median and best wall time and the median minor page
+same machine load. Prints, per command, the median and best wall time, the median CPU time (user
+and system, which a loaded machine changes less than the wall time) and the median minor page
 faults (from wait4's resource usage of the child alone). Peak memory is not given: the child's
 high-water mark counts this Python's own pages, which it shares until exec; /usr/bin/time -f %M
 gives it.
@@ -27,7 +28,7 @@ def run_once(argv, cwd):
     os.close(devnull)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {shlex.join(argv)}")
-    return (end - start) / 1e6, usage.ru_minflt
+    return (end - start) / 1e6, usage.ru_minflt, (usage.ru_utime + usage.ru_stime) * 1e3
 
 
 def main():
@@ -52,7 +53,9 @@ def main():
     for label, _ in commands:
         runs = results[label]
         ms = [r[0] for r in runs]
+        cpu = statistics.median(r[2] for r in runs)
         print(f"{label:<{width}}  {statistics.median(ms):7.2f} ms median, {min(ms):7.2f} best;"
+              f" CPU {cpu:7.2f} ms median;"
               f" {statistics.median(r[1] for r in runs):6.0f} minor faults")
 
 
