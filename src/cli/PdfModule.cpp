@@ -1,7 +1,6 @@
 // The PDF module of qxlayout: the application object with Qt Gui's fonts, and the PDF writer.
 #include "PdfModule.h"
 
-#include "ModuleWrite.h"
 #include "PdfOutput.h"
 
 #include <QGuiApplication>
@@ -16,8 +15,8 @@ extern "C" Q_DECL_EXPORT QCoreApplication* qxlayout_pdf_application(int* argc, c
 extern "C" Q_DECL_EXPORT bool qxlayout_pdf_write(const wb::SheetContent* sheet, const QString* path,
                                                  QString* error)
 {
-    return cli::writeInModule(&render::writePdf, sheet, path, error,
-                              QStringLiteral("PDF を作成できませんでした"));
+    return sheet::writeInModule(&render::writePdf, sheet, path, error,
+                                QStringLiteral("PDF を作成できませんでした"));
 }
 
 // The signatures above are those the program resolves.

@@ -8,7 +8,7 @@
 #include "QxError.h"
 #include "QxVersion.h"
 #include "SaveFile.h"
-#include "XlsxModule.h"
+#include "SheetWriters.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -151,7 +151,7 @@ int main(int argc, char* argv[])
         warnOfUndrawnRows(document);
         progress::NullProgressReporter progress;
         LayoutGenerator generator(document, progress,
-                                  pdfWriter ? pdfWriter : cli::workbookWriter(*format));
+                                  pdfWriter ? pdfWriter : sheet::writerFor(*format));
         generator.run(outputPath);
     } catch (const savefile::SaveError& e) {
         printErr(e.description()); // names the path itself

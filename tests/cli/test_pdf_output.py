@@ -191,6 +191,14 @@ class PdfOutputTest(unittest.TestCase):
         for library in ("libQt6Gui", "libxlsxwriter", "libcrypto", "libgsf", "libgio"):
             with self.subTest(library=library):
                 self.assertNotIn(library, libraries)
+        # The desktop program beside it loads the .xlsx module only for an .xlsx as well.
+        desktop = os.path.join(os.path.dirname(QXLAYOUT), "quixa-layout")
+        libraries = subprocess.run(["ldd", desktop], capture_output=True, text=True,
+                                   check=True).stdout
+        self.assertIn("libQt6Widgets", libraries)
+        for library in ("libxlsxwriter", "libcrypto", "libgsf"):
+            with self.subTest(program="quixa-layout", library=library):
+                self.assertNotIn(library, libraries)
 
     def test_failed_runs_leave_an_earlier_pdf_byte_for_byte(self):
         out = self.pdf([Field(10, "番号")])
