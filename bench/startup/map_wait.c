@@ -6,10 +6,10 @@
  * The clock starts just before the program is started; the root window's substructure events
  * are selected first, so no map is missed. */
 #define _POSIX_C_SOURCE 200809L
-#include <dirent.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
