@@ -2,13 +2,8 @@
 #include "PdfModule.h"
 
 #include "PdfOutput.h"
-#include "QxError.h"
-#include "SaveFile.h"
 
 #include <QGuiApplication>
-
-#include <exception>
-#include <new>
 
 namespace {
 
@@ -40,22 +35,8 @@ extern "C" Q_DECL_EXPORT QCoreApplication* qxlayout_pdf_application(int* argc, c
 extern "C" Q_DECL_EXPORT bool qxlayout_pdf_write(const wb::SheetContent* sheet, const QString* path,
                                                  QString* error)
 {
-    // Nothing is thrown across the module's edge: the program has its own copy of the types.
-    try {
-        render::writePdf(*sheet, *path);
-        return true;
-    } catch (const savefile::SaveError& e) {
-        *error = e.description();
-    } catch (const qx::Error& e) {
-        *error = savefile::SaveError(*path, e.description()).description();
-    } catch (const std::bad_alloc&) {
-        *error = savefile::SaveError(*path, QStringLiteral("メモリが足りません。")).description();
-    } catch (const std::exception& e) {
-        *error = QStringLiteral(
-                     "ファイル「%1」を保存できませんでした。PDF を作成できませんでした（%2）。")
-                     .arg(*path, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return sheet::writeInModule(&render::writePdf, sheet, path, error,
+                                QStringLiteral("PDF を作成できませんでした"));
 }
 
 // The signatures above are those the program resolves.

@@ -3,6 +3,7 @@
 // at every start.
 #pragma once
 
+#include "OutputModules.h"
 #include "Workbook.h"
 
 #include <QCoreApplication>
@@ -16,10 +17,8 @@ inline constexpr char kPdfWriteSymbol[] = "qxlayout_pdf_write";
 // Creates the program's application object: a QGuiApplication, on the offscreen platform unless
 // QT_QPA_PLATFORM names another, since the tool shows no window and must run without a display.
 using PdfApplicationFunction = QCoreApplication* (*)(int* argc, char** argv);
-// Writes the sheet to path as PDF, atomically; false with the message for the user in error,
-// which names the path.
-using PdfWriteFunction = bool (*)(const wb::SheetContent* sheet, const QString* path,
-                                  QString* error);
+// Writes the sheet to path as PDF (OutputModules.h).
+using PdfWriteFunction = sheet::ModuleWriteFunction;
 
 struct PdfModule {
     PdfApplicationFunction application = nullptr;
@@ -27,10 +26,13 @@ struct PdfModule {
     QString error; // why the module could not be loaded, when it could not
 };
 
-// Loads the module from the program's library folder, found relative to the program itself.
+// Loads the module from the program's module folder.
 PdfModule loadPdfModule();
 
 // A workbook writer over the module's write function.
-wb::WorkbookWriter pdfWriter(PdfWriteFunction write);
+inline wb::WorkbookWriter pdfWriter(PdfWriteFunction write)
+{
+    return sheet::moduleWriter(write);
+}
 
 } // namespace cli

@@ -141,6 +141,17 @@ int generate(const QString& layoutPath, const QString& outputPath, const QString
 
 int run(int argc, char* argv[], QStringList args)
 {
+    // Answered before the application object exists, which they do not need.
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        std::fputs(cli::kImportUsage, stdout);
+        return ExitOk;
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        std::printf("qxlayout %s\n", qx::VersionText);
+        return ExitOk;
+    }
     const bool isGenerate = !args.isEmpty() && args[0] == QLatin1String("generate");
     QString record; // the copybook record to draw, when the input is a copybook
     std::optional<sheet::OutputFormat> format; // none: by the output's extension
@@ -165,16 +176,6 @@ int run(int argc, char* argv[], QStringList args)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
-    if (args.size() == 1 &&
-        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
-        std::fputs(kUsage, stdout);
-        std::fputs(cli::kImportUsage, stdout);
-        return ExitOk;
-    }
-    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
-        std::printf("qxlayout %s\n", qx::VersionText);
-        return ExitOk;
-    }
     if (!args.isEmpty() && args[0] == QLatin1String("import"))
         return cli::runImport(args.mid(1));
     if (!args.isEmpty() && args[0] == QLatin1String("export"))

@@ -1,9 +1,12 @@
 // The writer that saves a layout sheet in each output format.
 #include "SheetWriters.h"
 
+#include "OutputModules.h"
 #include "QxError.h"
 #include "XlsWriter.h"
-#include "XlsxWriter.h"
+
+#include <QDir>
+#include <QLibrary>
 
 namespace sheet {
 
@@ -12,8 +15,18 @@ wb::WorkbookWriter writerFor(OutputFormat format)
     switch (format) {
     case OutputFormat::Xls:
         return &xls::writeWorkbook;
-    case OutputFormat::Xlsx:
-        return &xlsx::writeWorkbook;
+    case OutputFormat::Xlsx: {
+        QLibrary library;
+        QString error;
+        if (!loadOutputModule(library, QStringLiteral(QX_XLSX_MODULE_FILE),
+                              QStringLiteral(".xlsx "), &error))
+            throw qx::Error(error);
+        const auto write = reinterpret_cast<ModuleWriteFunction>(library.resolve(kXlsxWriteSymbol));
+        if (!write)
+            throw qx::Error(QStringLiteral(".xlsx を書き出す部品「%1」が壊れています。")
+                                .arg(QDir::toNativeSeparators(library.fileName())));
+        return moduleWriter(write);
+    }
     case OutputFormat::Pdf:
         break;
     }

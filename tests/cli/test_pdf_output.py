@@ -228,12 +228,23 @@ class PdfOutputTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(out))
 
     def test_the_xls_path_starts_without_qt_gui(self):
-        # Qt Gui comes with the PDF module only: linked into the program it would cost every
-        # .xls run its loading time.
+        # Qt Gui comes with the PDF module only, libxlsxwriter (with minizip and libcrypto) with
+        # the .xlsx module only, and the .xls container needs no library: linked into the
+        # program, each would cost every run its loading time.
         libraries = subprocess.run(["ldd", QXLAYOUT], capture_output=True, text=True,
                                    check=True).stdout
         self.assertIn("libQt6Core", libraries)
-        self.assertNotIn("libQt6Gui", libraries)
+        for library in ("libQt6Gui", "libxlsxwriter", "libcrypto", "libgsf", "libgio"):
+            with self.subTest(library=library):
+                self.assertNotIn(library, libraries)
+        # The desktop program beside it loads the .xlsx module only for an .xlsx as well.
+        desktop = os.path.join(os.path.dirname(QXLAYOUT), "quixa-layout")
+        libraries = subprocess.run(["ldd", desktop], capture_output=True, text=True,
+                                   check=True).stdout
+        self.assertIn("libQt6Widgets", libraries)
+        for library in ("libxlsxwriter", "libcrypto", "libgsf"):
+            with self.subTest(program="quixa-layout", library=library):
+                self.assertNotIn(library, libraries)
 
     def test_failed_runs_leave_an_earlier_pdf_byte_for_byte(self):
         out = self.pdf([Field(10, "番号")])

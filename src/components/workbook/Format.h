@@ -360,18 +360,21 @@ struct CellFormat {
     bool operator==(const CellFormat&) const = default;
 };
 
+// The one-byte members come first, so that a value takes 64 bytes: a sheet holds tens of
+// thousands of them.
 struct CellValue {
-    enum class Kind { Empty, Number, Text, Boolean, Error, Formula };
+    enum class Kind : std::uint8_t { Empty, Number, Text, Boolean, Error, Formula };
     Kind kind = Kind::Empty;
-    double number = 0.0; // Number, Boolean (0/1), or the Number or Boolean result of a Formula
-    QString text;        // Text, or the Text result of a Formula
-    ErrorCode error = ErrorCode::Value; // Error, or the Error result of a Formula
-    QString formula; // Formula only: the formula as typed, in R1C1 notation with its leading "="
     Kind result = Kind::Number; // Formula only: the kind of its cached result (Number, Text,
                                 // Boolean or Error)
+    ErrorCode error = ErrorCode::Value; // Error, or the Error result of a Formula
+    double number = 0.0; // Number, Boolean (0/1), or the Number or Boolean result of a Formula
+    QString text;        // Text, or the Text result of a Formula
+    QString formula; // Formula only: the formula as typed, in R1C1 notation with its leading "="
     bool isEmpty() const { return kind == Kind::Empty; }
     bool operator==(const CellValue&) const = default;
 };
+static_assert(sizeof(CellValue) <= 64);
 
 // Every page setup member the drawing code sets, with the values of a new sheet.
 // Margins are in points.

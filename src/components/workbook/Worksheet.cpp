@@ -447,6 +447,8 @@ void Worksheet::eraseValues(const CellRect& rect, bool keepTopLeft)
     const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
     for (int r = rect.top; r <= lastRow; ++r) {
         auto& values = m_rows[static_cast<size_t>(r - 1)].values;
+        if (!values.holdsAny(rect.left, rect.right))
+            continue; // nothing to erase: a shared row stays shared
         for (auto it = values.lower_bound(rect.left);
              it != values.end() && it->first <= rect.right;) {
             if (keepTopLeft && r == rect.top && it->first == rect.left)
@@ -514,6 +516,7 @@ void Worksheet::copy(const CellRect& rect)
     Clip clip;
     clip.rows = rect.rows();
     clip.columns = rect.columns();
+    clip.left = rect.left;
     const int lastRow = std::min(rect.bottom, static_cast<int>(m_rows.size()));
     clip.formats.resize(static_cast<size_t>(std::max(0, lastRow - rect.top + 1)));
     clip.values.resize(clip.formats.size());
@@ -528,10 +531,13 @@ void Worksheet::copy(const CellRect& rect)
                 formats.back() = id;
             }
         }
-        auto& values = clip.values[static_cast<size_t>(r - rect.top)];
-        for (auto it = data.values.lower_bound(rect.left);
-             it != data.values.end() && it->first <= rect.right; ++it)
-            values.emplace_back(it->first - rect.left, it->second);
+        const auto first = data.values.lower_bound(rect.left);
+        auto last = first;
+        while (last != data.values.end() && last->first <= rect.right)
+            ++last;
+        if (first != last)
+            clip.values[static_cast<size_t>(r - rect.top)] =
+                std::make_shared<const RowValues::Items>(first, last, m_memory.resource());
     }
     // Merged areas reaching out of the rectangle are copied as far as they lie in it.
     for (int id : m_merges.intersecting(rect)) {
@@ -579,8 +585,12 @@ void Worksheet::Paste()
                                              : nullptr;
         if (source && !source->empty()) {
             auto& formats = touchRow(r).formats;
-            if (formats.size() < static_cast<size_t>(dest.right))
+            if (formats.size() < static_cast<size_t>(dest.right)) {
+                // Room for the right neighbour too, whose left edge is set below: growing by
+                // that one column would otherwise double the row's storage.
+                formats.reserve(static_cast<size_t>(std::min(dest.right + 1, MaxColumns)));
                 formats.resize(static_cast<size_t>(dest.right), 0);
+            }
             auto out = formats.begin() + (dest.left - 1);
             std::copy(source->begin(), source->end(), out);
             std::fill(out + static_cast<ptrdiff_t>(source->size()), formats.begin() + dest.right,
@@ -593,9 +603,13 @@ void Worksheet::Paste()
         }
     }
     for (size_t i = 0; i < clip.values.size(); ++i) {
-        if (!clip.values[i].empty())
-            touchRow(dest.top + static_cast<int>(i))
-                .values.insertShifted(clip.values[i], dest.left);
+        if (!clip.values[i])
+            continue;
+        RowValues& values = touchRow(dest.top + static_cast<int>(i)).values;
+        if (dest.left == clip.left && values.empty())
+            values.share(clip.values[i]); // a copy only once one of the rows changes
+        else
+            values.insertShifted(*clip.values[i], dest.left - clip.left);
     }
     notePastedFormulas(dest);
     for (const CellRect& part : clip.merges) {

@@ -2,9 +2,11 @@
 // widths and row heights, the selection, the clipboard and the page setup.
 #pragma once
 
+#include "BulkMemory.h"
 #include "FormatTable.h"
 #include "MergeIndex.h"
 #include "Range.h"
+#include "RowValues.h"
 #include "SheetContent.h"
 
 #include <algorithm>
@@ -104,71 +106,37 @@ private:
 
     enum class Side { Left, Top, Bottom, Right };
 
-    // The values of a row by column: a sorted vector, since a row holds few values and is
-    // mostly filled in column order.
-    class RowValues {
-    public:
-        using Item = std::pair<int, CellValue>;
-        using iterator = std::vector<Item>::iterator;
-        using const_iterator = std::vector<Item>::const_iterator;
+    using RowValues = wb::RowValues;
 
-        iterator begin() { return m_items.begin(); }
-        iterator end() { return m_items.end(); }
-        const_iterator begin() const { return m_items.begin(); }
-        const_iterator end() const { return m_items.end(); }
-        bool empty() const { return m_items.empty(); }
-        std::span<const Item> items() const { return m_items; }
-        const Item& front() const { return m_items.front(); }
-        const Item& back() const { return m_items.back(); }
-
-        iterator lower_bound(int column)
-        {
-            return std::lower_bound(m_items.begin(), m_items.end(), column,
-                                    [](const Item& item, int c) { return item.first < c; });
-        }
-        const_iterator lower_bound(int column) const
-        {
-            return std::lower_bound(m_items.begin(), m_items.end(), column,
-                                    [](const Item& item, int c) { return item.first < c; });
-        }
-        const_iterator find(int column) const
-        {
-            const auto at = lower_bound(column);
-            return at != end() && at->first == column ? at : end();
-        }
-        iterator erase(iterator at) { return m_items.erase(at); }
-        // Puts in values by column offset from left, into columns that hold none.
-        void insertShifted(const std::vector<Item>& values, int left)
-        {
-            const auto at = lower_bound(left + values.front().first);
-            const auto first = m_items.insert(at, values.begin(), values.end());
-            for (auto it = first; it != first + static_cast<ptrdiff_t>(values.size()); ++it)
-                it->first += left;
-        }
-        CellValue& operator[](int column)
-        {
-            if (m_items.empty() || m_items.back().first < column)
-                return m_items.emplace_back(column, CellValue{}).second;
-            const auto at = lower_bound(column);
-            if (at != end() && at->first == column)
-                return at->second;
-            return m_items.insert(at, Item{column, CellValue{}})->second;
-        }
-
-    private:
-        std::vector<Item> m_items;
-    };
-
+    // A row's storage comes from the sheet's memory (m_memory), as the row vector's allocator
+    // passes it on.
     struct RowData {
-        std::vector<int> formats; // by column - 1; columns past the end have format 0
+        using allocator_type = std::pmr::polymorphic_allocator<>;
+        explicit RowData(const allocator_type& a = {}) : formats(a), values(a) {}
+        RowData(const RowData& other, const allocator_type& a)
+            : formats(other.formats, a), values(other.values, a)
+        {
+        }
+        RowData(RowData&& other, const allocator_type& a)
+            : formats(std::move(other.formats), a), values(std::move(other.values), a)
+        {
+        }
+        RowData(const RowData&) = default;
+        RowData(RowData&&) = default;
+        RowData& operator=(const RowData&) = default;
+        RowData& operator=(RowData&&) = default;
+
+        std::pmr::vector<int> formats; // by column - 1; columns past the end have format 0
         RowValues values;
     };
 
     struct Clip {
         int rows = 0;
         int columns = 0;
-        std::vector<std::vector<int>> formats;                      // by row offset; may end early
-        std::vector<std::vector<std::pair<int, CellValue>>> values; // by row offset, column offset
+        int left = 1;                          // the column the copy began at
+        std::vector<std::vector<int>> formats; // by row offset; may end early
+        // By row offset: the values of the copied columns, at their own columns (none: null).
+        std::vector<std::shared_ptr<const RowValues::Items>> values;
         std::vector<CellRect> merges; // offsets from the top-left, from 0
     };
 
@@ -261,7 +229,9 @@ private:
     void setRowHeight(const CellRect& rect, double height);
 
     QString m_name;
-    std::vector<RowData> m_rows; // by row - 1; rows past the end hold nothing
+    SheetMemory m_memory; // before the rows, which live in it
+    std::pmr::vector<RowData> m_rows{
+        m_memory.resource()}; // by row - 1; rows past the end hold nothing
     FormatTable m_formats;
     std::unordered_map<MemoKey, std::vector<int>, MemoHash> m_editMemo; // edited ids by id
     struct MemoSlot {

@@ -9,6 +9,12 @@ namespace xls {
 
 RecordWriter::RecordWriter(qsizetype capacity)
 {
+    if (capacity >= LargeCapacity) {
+        m_reach = std::make_shared<wb::HugePageReach>(std::size_t(capacity));
+        m_data = m_reach->data();
+        m_capacity = qsizetype(m_reach->size());
+        return;
+    }
     m_buffer.resize(std::max<qsizetype>(capacity, 64));
     m_data = m_buffer.data();
     m_capacity = m_buffer.size();
@@ -16,25 +22,50 @@ RecordWriter::RecordWriter(qsizetype capacity)
 
 void RecordWriter::reserveMore(qsizetype n)
 {
-    // Growing by half again keeps appends amortised; the data pointer of m_buffer is only taken
-    // after growing.
-    m_buffer.resize(std::max(m_size + n, m_buffer.size() + m_buffer.size() / 2));
+    // Growing by half again keeps appends amortised; the data pointer is only taken after
+    // growing.
+    const qsizetype wanted = std::max(m_size + n, m_capacity + m_capacity / 2);
+    if (m_reach) {
+        auto larger = std::make_shared<wb::HugePageReach>(std::size_t(wanted));
+        std::memcpy(larger->data(), m_data, std::size_t(m_size));
+        m_reach = std::move(larger);
+        m_data = m_reach->data();
+        m_capacity = qsizetype(m_reach->size());
+        return;
+    }
+    m_buffer.resize(wanted);
     m_data = m_buffer.data();
     m_capacity = m_buffer.size();
 }
 
 QByteArray RecordWriter::take()
 {
-    m_buffer.truncate(m_size);
+    Taken taken = takeShared();
+    if (taken.storage)
+        taken.bytes.detach(); // a copy of its own, since the storage goes with this call
+    return taken.bytes;
+}
+
+RecordWriter::Taken RecordWriter::takeShared()
+{
+    Taken taken;
+    if (m_reach) {
+        taken.bytes = QByteArray::fromRawData(m_data, m_size);
+        taken.storage = std::move(m_reach);
+    } else {
+        m_buffer.truncate(m_size);
+        taken.bytes = std::move(m_buffer);
+    }
+    m_buffer = QByteArray();
     m_size = 0;
     m_data = nullptr;
     m_capacity = 0;
-    return std::move(m_buffer);
+    return taken;
 }
 
 void RecordWriter::append(const RecordWriter& other)
 {
-    bytes(other.m_buffer.constData(), other.m_size);
+    bytes(other.m_data, other.m_size);
 }
 
 void RecordWriter::nestedRecord()

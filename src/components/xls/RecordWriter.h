@@ -2,12 +2,15 @@
 // a record body that outgrows 8,224 bytes continues in CONTINUE records.
 #pragma once
 
+#include "BulkMemory.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace xls {
 
@@ -17,9 +20,12 @@ namespace xls {
 //  2. No record body, CONTINUE bodies included, exceeds MaxBody bytes; end() and continueRecord()
 //     check it.
 //  3. position() is the absolute offset in the stream of the next byte written.
+//  4. A writer made with a capacity of 2 MB or more writes into a reach of address space in huge
+//     pages (wb::HugePageReach), which it grows in place; a smaller one into a QByteArray.
 class RecordWriter {
 public:
     static constexpr int MaxBody = 8224;
+    static constexpr qsizetype LargeCapacity = qsizetype(2) << 20;
 
     explicit RecordWriter(qsizetype capacity = 1 << 16);
     RecordWriter(const RecordWriter&) = delete; // it holds a pointer into its own buffer
@@ -27,8 +33,15 @@ public:
 
     qsizetype position() const { return m_size; }
     // The stream written so far.
-    QByteArray data() const { return QByteArray(m_buffer.constData(), m_size); }
+    QByteArray data() const { return QByteArray(m_data, m_size); }
     QByteArray take();
+    // The stream written so far and the memory that holds it, which the bytes need as long as
+    // they are read; the writer is left empty. A large writer's bytes are not copied.
+    struct Taken {
+        std::shared_ptr<const wb::HugePageReach> storage; // none when bytes owns its data
+        QByteArray bytes;
+    };
+    Taken takeShared();
     // Forgets what was written, keeping the buffer.
     void clear() { m_size = 0; }
     void append(const RecordWriter& other);
@@ -105,8 +118,9 @@ private:
     [[noreturn]] static void nestedRecord();
     [[noreturn]] static void badBody();
 
-    QByteArray m_buffer;    // its size is the capacity; m_size bytes of it are written
-    char* m_data = nullptr; // m_buffer's bytes, taken once each time it grows
+    std::shared_ptr<wb::HugePageReach> m_reach; // a large writer's storage
+    QByteArray m_buffer;    // a small writer's: its size is the capacity; m_size bytes are written
+    char* m_data = nullptr; // the storage's bytes, taken once each time it grows
     qsizetype m_capacity = 0;
     qsizetype m_size = 0;
     qsizetype m_headerStart = -1; // header of the open record, -1 when none is open

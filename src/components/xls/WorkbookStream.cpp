@@ -546,7 +546,8 @@ WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet)
     writeWorksheet(worksheet, tables, sheet);
     RecordWriter w;
     writeGlobals(w, tables, sheet.name());
-    return {w.take(), worksheet.take()};
+    RecordWriter::Taken sheetBytes = worksheet.takeShared();
+    return {w.take(), std::move(sheetBytes.storage), std::move(sheetBytes.bytes)};
 }
 
 } // namespace xls

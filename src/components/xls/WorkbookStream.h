@@ -1,8 +1,12 @@
 // The BIFF8 workbook stream of one sheet: the workbook globals followed by the worksheet.
 #pragma once
 
+#include "BulkMemory.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 namespace wb {
 class SheetContent;
@@ -17,6 +21,7 @@ QByteArray workbookStream(const wb::SheetContent& sheet);
 // joining them in memory first.
 struct WorkbookStreamParts {
     QByteArray globals;
+    std::shared_ptr<const wb::HugePageReach> storage; // worksheet's bytes, when not its own
     QByteArray worksheet;
 };
 WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet);

@@ -113,6 +113,42 @@ TEST_F(CopyPasteTest, ThePasteIsWhatWasCopiedEvenAfterTheSourceChanged)
     EXPECT_EQ(relative(picture({20, 2, 23, 7}), -18, 0), relative(original, 0, 0));
 }
 
+// Rows pasted whole at the copied columns share their values until one of them changes: every
+// kind of change to one copy shows in that copy alone.
+TEST_F(CopyPasteTest, AChangeToOnePastedCopyLeavesTheOthersAsTheyWere)
+{
+    drawBlock();
+    const QString original = picture({2, 2, 5, 7});
+    app.Range(QStringLiteral("B2:G5")).Copy();
+    app.Range(QStringLiteral("A31")).setFormulaR1C1(QStringLiteral("beside")); // no sharing there
+    for (const char* at : {"B10", "B20", "B30", "E40"}) {
+        app.Range(QString::fromLatin1(at)).Select();
+        sheet.Paste();
+    }
+    app.Range(QStringLiteral("C11")).setFormulaR1C1(QStringLiteral("新しい見出し")); // to B10
+    app.Range(QStringLiteral("B13")).setFormulaR1C1(QStringLiteral("=1+2"));
+    app.Range(QStringLiteral("E12:F12")).Clear();
+    app.Range(QStringLiteral("C23")).setFormulaR1C1(5.0);
+    app.Range(QStringLiteral("B33")).ClearContents();
+    sheet.recalculate();
+
+    EXPECT_EQ(sheet.cellValue(10, 2).text, QStringLiteral("新しい見出し"));
+    EXPECT_EQ(sheet.cellValue(13, 2).number, 3.0);
+    EXPECT_TRUE(sheet.cellValue(12, 5).isEmpty());
+    EXPECT_EQ(sheet.cellValue(23, 3).number, 5.0);
+    EXPECT_TRUE(sheet.cellValue(33, 2).isEmpty());
+    EXPECT_EQ(sheet.cellValue(31, 1).text, QStringLiteral("beside"));
+    // The source and the copy nobody changed are still the block as drawn.
+    EXPECT_EQ(picture({2, 2, 5, 7}), original);
+    EXPECT_EQ(relative(picture({40, 5, 43, 10}), -38, -3), relative(original, 0, 0));
+    // Each changed copy differs from the source only where it was changed.
+    EXPECT_EQ(sheet.cellValue(20, 2).text, QStringLiteral("見出し"));
+    EXPECT_EQ(sheet.cellValue(30, 2).text, QStringLiteral("見出し"));
+    EXPECT_EQ(sheet.cellValue(13, 2).kind, CellValue::Kind::Formula);
+    EXPECT_EQ(sheet.cellValue(23, 2).number, 7.0);
+    EXPECT_EQ(sheet.cellValue(32, 5).text, QStringLiteral("0"));
+}
+
 TEST_F(CopyPasteTest, RefusedPastesChangeNothing)
 {
     EXPECT_THROW(sheet.Paste(), qx::Error); // nothing copied yet
