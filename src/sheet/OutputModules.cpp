@@ -49,7 +49,6 @@ bool holdsItsParts(const QString& path)
 
 } // namespace
 
-
 bool loadOutputModule(QLibrary& library, const QString& fileName, const QString& what,
                       QString* error)
 {
