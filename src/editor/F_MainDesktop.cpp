@@ -135,7 +135,7 @@ void F_Main::refreshRecentMenu()
         a->setObjectName(QStringLiteral("Menu_File_Recent%1").arg(i + 1));
         a->setToolTip(QDir::toNativeSeparators(info.absolutePath()));
         a->setProperty(VanishedProperty, !info.exists());
-        const QString path = paths[i];
+        const QString& path = paths[i];
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     Menu_File_Recent->setEnabled(!paths.isEmpty());
@@ -195,7 +195,7 @@ void F_Main::dropFiles(const QMimeData* mime)
     if (files.isEmpty())
         return;
     // The first file, as with the command line; a drop of something else changes nothing.
-    const QString path = files.first();
+    const QString& path = files.first();
     if (kindOfGiven(path) == GivenKind::Other) {
         m_messages->show(QStringLiteral("「%1」は開けません。レイアウトファイル (*.qxf)、"
                                         "COBOL コピー句、CSV ファイルをドロップしてください。")

@@ -14,7 +14,7 @@ namespace {
 // What the offer says about a copy: the file's name and folder (or 無題), and when it was written.
 QString leftCopyText(const editor::LeftCopy& copy)
 {
-    const QString file = copy.originalFile();
+    const QString& file = copy.originalFile();
     const QString name = file.isEmpty()
                              ? QStringLiteral("無題")
                              : QStringLiteral("%1（%2）")

@@ -18,7 +18,7 @@ namespace {
 const QString SettingsKey = QStringLiteral("recentFiles");
 const QString BookmarkNs = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
 const QString MimeNs = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
-constexpr qint64 ListSizeLimit = 16 * 1024 * 1024; // a list this large is none we can mend
+constexpr qint64 ListSizeLimit = qint64(16) * 1024 * 1024; // a list this large is none we can mend
 
 QString absolute(const QString& path)
 {

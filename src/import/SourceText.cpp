@@ -119,10 +119,10 @@ QByteArray readSourceFile(const QString& path)
     if (!S_ISREG(info.st_mode))
         throw refuse(QStringLiteral("通常のファイルではありません（デバイス、パイプなど）。"));
     const QString tooLarge = QStringLiteral("大きすぎます（%1 MB まで読み込めます）。")
-                                 .arg(MaxSourceBytes / (1024 * 1024));
+                                 .arg(MaxSourceBytes / (qint64(1024) * 1024));
     if (info.st_size > MaxSourceBytes)
         throw refuse(tooLarge);
-    const QByteArray bytes = file.read(MaxSourceBytes + 1);
+    QByteArray bytes = file.read(MaxSourceBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw refuse(savefile::readReason(EIO));
     if (bytes.size() > MaxSourceBytes) // it grew while it was read

@@ -76,7 +76,10 @@ extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir
         return nullptr;
     static const cookie_io_functions_t functions = {readWorkFile, writeWorkFile, seekWorkFile,
                                                     closeWorkFile};
-    FILE* file = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "w+b", functions);
+    // The descriptor travels as the stream's cookie, which is a pointer.
+    FILE* file =
+        ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), // NOLINT(performance-no-int-to-ptr)
+                      "w+b", functions);
     if (!file)
         ::close(fd);
     return file;
