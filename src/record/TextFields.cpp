@@ -39,9 +39,11 @@ namespace {
 
 // Decodes the bytes into x.scratch; every problem of the code page becomes a fault or, for a
 // control character, a warning, at the byte it concerns (`shift`: bytes of ours before them).
-bool decodeInto(const char* b, qint64 n, Readers& x, Sink& s, qint64 shift = 0)
+bool decodeInto(const char* b, qint64 n, Readers& x, Sink& s, qint64 shift = 0,
+                bool textNeeded = false)
 {
-    const bool ok = x.converter.decode(b, n, x.scratch, x.problems);
+    const bool ok = s.text || textNeeded ? x.converter.decode(b, n, x.scratch, x.problems)
+                                         : x.converter.check(b, n, x.problems);
     for (const cp::Problem& p : x.problems) {
         const qint64 at =
             std::clamp<qint64>(p.offset - shift, 0, std::max<qint64>(0, n - 1 - 2 * shift));
@@ -160,7 +162,7 @@ void readDoubleByte(const char* b, qint64 n, Readers& x, Sink& s)
 
 void readDerived(const char* b, qint64 n, const repr::Representation& r, Readers& x, Sink& s)
 {
-    if (!decodeInto(b, n, x, s))
+    if (!decodeInto(b, n, x, s, 0, true))
         return;
     const QStringView t = trimmedBlanks(x.scratch);
     if (t.isEmpty())

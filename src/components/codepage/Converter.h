@@ -69,6 +69,9 @@ private:
                      std::vector<Problem>& problems) const;
     bool decodeIcu(const char* bytes, qsizetype size, QString* text,
                    std::vector<Problem>& problems);
+    bool decodePairs(const char* bytes, qsizetype size, QString* text,
+                     std::vector<Problem>& problems);
+    bool read(const char* bytes, qsizetype size, QString* text, std::vector<Problem>& problems);
     void checkShifts(const char* bytes, qsizetype size, std::vector<Problem>& problems) const;
 
     CodePage m_page;
@@ -79,6 +82,10 @@ private:
     std::array<char16_t, 256> m_table{};
     std::array<quint8, 256> m_kind{};
     bool m_tableless = false;
+    // Each double-byte character as ICU reads it alone (lead byte × 256 + trail byte; in a
+    // mixed page inside a shift-out and shift-in), 0 where a pair is no single UTF-16 unit.
+    // Built once a code page, on the first field that needs it, and shared.
+    std::shared_ptr<const std::vector<char16_t>> m_pairs;
 };
 
 } // namespace cp

@@ -24,7 +24,8 @@ struct Unit {
     QByteArray bytes;
 };
 
-// The single bytes, and the byte sequences of the double-byte range, that a page's table tests.
+// The single bytes, and the byte sequences of the double-byte range, that a page's table tests
+// (every pair of each lead byte; every JIS X 0212 triple of EUC-JP).
 // Each is a field of its own; shift-out and shift-in, which are state and no character, are
 // tested on their own below.
 std::vector<Unit> unitsOf(CodePage page, char separator)
@@ -121,10 +122,32 @@ TEST_P(UconvTable, EveryByteAndBytePairReadsAsUconvReadsIt)
                           << "\" (" << (ok ? "good" : "bad") << "), uconv \""
                           << expected[qsizetype(i)].toStdString() << "\"";
         }
-        // Where the text is good, the check alone agrees and the way back gives the bytes.
+        // The check alone agrees.
         std::vector<Problem> checked;
         EXPECT_EQ(converter.check(units[i].bytes.constData(), units[i].bytes.size(), checked), ok);
         EXPECT_EQ(checked.size(), problems.size());
+    }
+    // Fields of several characters, good and bad ones side by side, read as uconv reads them.
+    std::vector<Unit> fields;
+    for (size_t i = 0; i < units.size(); i += 7) {
+        fields.push_back({});
+        for (size_t k = i; k < std::min(units.size(), i + 7); ++k)
+            fields.back().bytes += units[k].bytes;
+    }
+    const QStringList expectedFields = uconvReading(info.icuName, fields, separator);
+    ASSERT_EQ(qsizetype(fields.size()), expectedFields.size());
+    for (size_t i = 0; i < fields.size() && mismatches < 10; ++i) {
+        const bool ok =
+            converter.decode(fields[i].bytes.constData(), fields[i].bytes.size(), text, problems);
+        QString theirs = expectedFields[qsizetype(i)];
+        const bool theirsBad = theirs.contains(QLatin1String("%X"));
+        theirs.remove(QRegularExpression(QStringLiteral("%X[0-9A-F]{2}")));
+        text.remove(QChar(0xFFFD));
+        if (ok == theirsBad || text != theirs) {
+            ++mismatches;
+            ADD_FAILURE() << hex(fields[i].bytes).toStdString() << ": ours \"" << text.toStdString()
+                          << "\", uconv \"" << expectedFields[qsizetype(i)].toStdString() << "\"";
+        }
     }
 }
 
