@@ -17,6 +17,7 @@ bool DecodedRecord::hasFault() const
 
 struct RecordDecoder::Tables {
     Readers readers;
+    std::vector<bool> readable; // a field, whether its representation agrees with itself
 };
 
 namespace {
@@ -59,10 +60,13 @@ RecordDecoder::RecordDecoder(std::vector<Field> fields, const DataSettings& sett
                                                        settings.floats(),
                                                        {},
                                                        {},
-                                                       {}}}))
+                                                       {}},
+                                               {}}))
 {
-    for (const Field& f : m_fields)
+    for (const Field& f : m_fields) {
         m_length = std::max(m_length, f.offset + std::max<qint64>(0, f.representation.size));
+        m_tables->readable.push_back(readable(f.representation));
+    }
 }
 
 RecordDecoder::~RecordDecoder() = default;
@@ -99,7 +103,7 @@ void RecordDecoder::read(const char* record, qint64 size, std::string* text,
         if (f.offset < 0 || n < 0 || f.offset + n > size) {
             s.fault(0, f.offset >= size ? QStringLiteral("レコードにこの項目のバイトがありません")
                                         : QStringLiteral("レコードの終わりで項目が切れています"));
-        } else if (!readable(r)) {
+        } else if (!m_tables->readable[i]) {
             s.fault(0, QStringLiteral("この形式の項目は読めません"));
         } else {
             switch (r.kind) {

@@ -88,7 +88,12 @@ bool isDate(int y, int m, int d)
 
 bool readsAsDate(QStringView t, repr::DateForm form)
 {
-    const auto num = [&](qsizetype from, qsizetype len) { return t.mid(from, len).toInt(); };
+    const auto num = [&](qsizetype from, qsizetype len) {
+        int v = 0;
+        for (qsizetype i = from; i < from + len; ++i)
+            v = v * 10 + (t[i].unicode() - u'0'); // the callers have checked the digits
+        return v;
+    };
     switch (form) {
     case repr::DateForm::Yyyymmdd:
         return t.size() == 8 && allDigits(t) && isDate(num(0, 4), num(4, 2), num(6, 2));
