@@ -94,30 +94,51 @@ std::vector<rec::Field> fields()
     return out;
 }
 
-// Compiles the writer with the extra options, runs it, and gives the file it wrote.
-QByteArray writtenRecords(const QStringList& options)
+// Compiles a COBOL program with `cobc -x -std=ibm` and the extra options and runs it in a
+// folder of its own that holds `input` as in.dat; gives what it printed and the file `output`
+// it wrote.
+struct Run {
+    QByteArray printed;
+    QByteArray written;
+};
+
+Run compileAndRun(const QString& program, const QStringList& options, const QByteArray& input,
+                  const QString& output)
 {
     QTemporaryDir dir;
-    QFile source(dir.filePath(QStringLiteral("writer.cob")));
-    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(program().toUtf8());
-    source.close();
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("program.cob"), program.toUtf8());
+    write(QStringLiteral("in.dat"), input);
     QProcess cobc;
     cobc.setWorkingDirectory(dir.path());
     cobc.start(QStringLiteral("cobc"), QStringList{QStringLiteral("-x"), QStringLiteral("-std=ibm")}
                                            << options << QStringLiteral("-o")
-                                           << QStringLiteral("writer") << source.fileName());
+                                           << QStringLiteral("program")
+                                           << QStringLiteral("program.cob"));
     if (!cobc.waitForFinished(120000) || cobc.exitCode() != 0) {
         ADD_FAILURE() << "cobc: " << cobc.readAllStandardError().toStdString();
         return {};
     }
-    QProcess writer;
-    writer.setWorkingDirectory(dir.path());
-    writer.start(dir.filePath(QStringLiteral("writer")), {});
-    EXPECT_TRUE(writer.waitForFinished(60000));
-    QFile data(dir.filePath(QStringLiteral("records.dat")));
-    EXPECT_TRUE(data.open(QIODevice::ReadOnly));
-    return data.readAll();
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(dir.filePath(QStringLiteral("program")), {});
+    EXPECT_TRUE(run.waitForFinished(60000));
+    Run result{run.readAllStandardOutput(), {}};
+    if (!output.isEmpty()) {
+        QFile file(dir.filePath(output));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << output.toStdString();
+        result.written = file.readAll();
+    }
+    return result;
+}
+
+QByteArray writtenRecords(const QStringList& options)
+{
+    return compileAndRun(program(), options, {}, QStringLiteral("records.dat")).written;
 }
 
 QByteArray toIbm037(const QByteArray& ascii)
@@ -269,29 +290,7 @@ const char* const kNumericRecords[] = {
 
 QString numericVerdicts(const QByteArray& data, const QStringList& options)
 {
-    QTemporaryDir dir;
-    QFile source(dir.filePath(QStringLiteral("reader.cob")));
-    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(readerProgram().toUtf8());
-    source.close();
-    QFile in(dir.filePath(QStringLiteral("in.dat")));
-    EXPECT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write(data);
-    in.close();
-    QProcess cobc;
-    cobc.setWorkingDirectory(dir.path());
-    cobc.start(QStringLiteral("cobc"), QStringList{QStringLiteral("-x"), QStringLiteral("-std=ibm")}
-                                           << options << QStringLiteral("-o")
-                                           << QStringLiteral("reader") << source.fileName());
-    if (!cobc.waitForFinished(120000) || cobc.exitCode() != 0) {
-        ADD_FAILURE() << "cobc: " << cobc.readAllStandardError().toStdString();
-        return {};
-    }
-    QProcess reader;
-    reader.setWorkingDirectory(dir.path());
-    reader.start(dir.filePath(QStringLiteral("reader")), {});
-    EXPECT_TRUE(reader.waitForFinished(60000));
-    return QString::fromLatin1(reader.readAllStandardOutput());
+    return QString::fromLatin1(compileAndRun(readerProgram(), options, data, {}).printed);
 }
 
 QString ourVerdicts(const QByteArray& data, const rec::DataSettings& settings)

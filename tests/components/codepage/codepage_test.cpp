@@ -94,6 +94,36 @@ QString hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
+// Decodes each unit as a field of its own and compares it with uconv's reading: the same text
+// where uconv read it all, a fault where uconv escaped bytes (and the rest of the text alike);
+// the check alone agrees. Stops after ten mismatches.
+void compareWithUconv(cp::Converter& converter, const cp::CodePageInfo& info,
+                      const std::vector<Unit>& units, char separator)
+{
+    const QStringList expected = uconvReading(info.icuName, units, separator);
+    ASSERT_EQ(qsizetype(units.size()), expected.size()) << expected.value(0).toStdString();
+    QString text;
+    std::vector<Problem> problems, checked;
+    int mismatches = 0;
+    for (size_t i = 0; i < units.size() && mismatches < 10; ++i) {
+        const QByteArray& bytes = units[i].bytes;
+        const bool ok = converter.decode(bytes.constData(), bytes.size(), text, problems);
+        QString theirs = expected[qsizetype(i)];
+        const bool theirsBad = theirs.contains(QLatin1String("%X"));
+        theirs.remove(QRegularExpression(QStringLiteral("%X[0-9A-F]{2}")));
+        QString ours = text;
+        ours.remove(QChar(0xFFFD));
+        if (ok == theirsBad || ours != theirs) {
+            ++mismatches;
+            ADD_FAILURE() << hex(bytes).toStdString() << ": ours \"" << text.toStdString() << "\" ("
+                          << (ok ? "good" : "bad") << "), uconv \""
+                          << expected[qsizetype(i)].toStdString() << "\"";
+        }
+        EXPECT_EQ(converter.check(bytes.constData(), bytes.size(), checked), ok);
+        EXPECT_EQ(checked.size(), problems.size());
+    }
+}
+
 class UconvTable : public testing::TestWithParam<cp::CodePageInfo> {};
 
 TEST_P(UconvTable, EveryByteAndBytePairReadsAsUconvReadsIt)
@@ -103,52 +133,15 @@ TEST_P(UconvTable, EveryByteAndBytePairReadsAsUconvReadsIt)
     const char separator = info.ebcdic ? '\x25' : '\n'; // LF in each
     ASSERT_EQ(converter.decode(QByteArray(1, separator)), QStringLiteral("\n"));
     const std::vector<Unit> units = unitsOf(info.page, separator);
-    const QStringList expected = uconvReading(info.icuName, units, separator);
-    ASSERT_EQ(qsizetype(units.size()), expected.size()) << expected.value(0).toStdString();
-    QString text;
-    std::vector<Problem> problems;
-    int mismatches = 0;
-    for (size_t i = 0; i < units.size() && mismatches < 10; ++i) {
-        const bool ok =
-            converter.decode(units[i].bytes.constData(), units[i].bytes.size(), text, problems);
-        QString theirs = expected[qsizetype(i)];
-        const bool theirsBad = theirs.contains(QLatin1String("%X"));
-        theirs.remove(QRegularExpression(QStringLiteral("%X[0-9A-F]{2}")));
-        QString ours = text;
-        ours.remove(QChar(0xFFFD));
-        if (ok == theirsBad || ours != theirs) {
-            ++mismatches;
-            ADD_FAILURE() << hex(units[i].bytes).toStdString() << ": ours \"" << text.toStdString()
-                          << "\" (" << (ok ? "good" : "bad") << "), uconv \""
-                          << expected[qsizetype(i)].toStdString() << "\"";
-        }
-        // The check alone agrees.
-        std::vector<Problem> checked;
-        EXPECT_EQ(converter.check(units[i].bytes.constData(), units[i].bytes.size(), checked), ok);
-        EXPECT_EQ(checked.size(), problems.size());
-    }
-    // Fields of several characters, good and bad ones side by side, read as uconv reads them.
+    compareWithUconv(converter, info, units, separator);
+    // Fields of several characters, good and bad ones side by side.
     std::vector<Unit> fields;
     for (size_t i = 0; i < units.size(); i += 7) {
         fields.push_back({});
         for (size_t k = i; k < std::min(units.size(), i + 7); ++k)
             fields.back().bytes += units[k].bytes;
     }
-    const QStringList expectedFields = uconvReading(info.icuName, fields, separator);
-    ASSERT_EQ(qsizetype(fields.size()), expectedFields.size());
-    for (size_t i = 0; i < fields.size() && mismatches < 10; ++i) {
-        const bool ok =
-            converter.decode(fields[i].bytes.constData(), fields[i].bytes.size(), text, problems);
-        QString theirs = expectedFields[qsizetype(i)];
-        const bool theirsBad = theirs.contains(QLatin1String("%X"));
-        theirs.remove(QRegularExpression(QStringLiteral("%X[0-9A-F]{2}")));
-        text.remove(QChar(0xFFFD));
-        if (ok == theirsBad || text != theirs) {
-            ++mismatches;
-            ADD_FAILURE() << hex(fields[i].bytes).toStdString() << ": ours \"" << text.toStdString()
-                          << "\", uconv \"" << expectedFields[qsizetype(i)].toStdString() << "\"";
-        }
-    }
+    compareWithUconv(converter, info, fields, separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, UconvTable,
