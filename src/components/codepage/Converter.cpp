@@ -247,8 +247,7 @@ std::map<CodePage, std::shared_ptr<const std::vector<char16_t>>> pairTables;
 
 } // namespace
 
-bool Converter::decodePairs(const char* bytes, qsizetype size, QString* text,
-                            std::vector<Problem>& problems)
+const char16_t* Converter::pairTable()
 {
     if (!m_pairs) {
         std::lock_guard lock(pairTablesLock);
@@ -271,8 +270,14 @@ bool Converter::decodePairs(const char* bytes, qsizetype size, QString* text,
         }
         m_pairs = shared;
     }
+    return m_pairs->data();
+}
+
+bool Converter::decodePairs(const char* bytes, qsizetype size, QString* text,
+                            std::vector<Problem>& problems)
+{
     const auto* in = reinterpret_cast<const quint8*>(bytes);
-    const char16_t* pairs = m_pairs->data();
+    const char16_t* pairs = pairTable();
     char16_t* out = nullptr;
     if (text) {
         text->resize(size);
@@ -446,6 +451,53 @@ void Converter::checkShifts(const char* bytes, qsizetype size, std::vector<Probl
             add(Problem::OddDoubleBytes, size - 1, bytes[size - 1]);
         add(Problem::ShiftOutUnclosed, open, ShiftOut);
     }
+}
+
+bool Converter::decodeDoubleBytes(const char* bytes, qsizetype size, QString& text,
+                                  std::vector<Problem>& problems)
+{
+    return readDoubleBytes(bytes, size, &text, problems);
+}
+
+bool Converter::checkDoubleBytes(const char* bytes, qsizetype size, std::vector<Problem>& problems)
+{
+    return readDoubleBytes(bytes, size, nullptr, problems);
+}
+
+// Pairs through the table; a field with anything else is read again inside a shift-out and a
+// shift-in of ours, through ICU, its problems moved back to the field's own bytes.
+bool Converter::readDoubleBytes(const char* bytes, qsizetype size, QString* text,
+                                std::vector<Problem>& problems)
+{
+    if (m_form != Form::Mixed)
+        return read(bytes, size, text, problems);
+    problems.clear();
+    if (!m_tableless && size % 2 == 0) {
+        const auto* in = reinterpret_cast<const quint8*>(bytes);
+        const char16_t* pairs = pairTable();
+        char16_t* out = nullptr;
+        if (text) {
+            text->resize(size / 2);
+            out = reinterpret_cast<char16_t*>(text->data());
+        }
+        qsizetype i = 0;
+        for (; i < size; i += 2) {
+            const char16_t c = pairs[in[i] * 256 + in[i + 1]];
+            if (c == 0)
+                break;
+            if (out)
+                out[i / 2] = c;
+        }
+        if (i == size)
+            return true;
+    }
+    m_wrapped.assign(1, ShiftOut);
+    m_wrapped.append(bytes, size_t(size));
+    m_wrapped += ShiftIn;
+    const bool ok = read(m_wrapped.data(), qsizetype(m_wrapped.size()), text, problems);
+    for (Problem& p : problems)
+        p.offset = qint32(std::clamp<qsizetype>(p.offset - 1, 0, std::max<qsizetype>(0, size - 1)));
+    return ok;
 }
 
 QByteArray Converter::encode(QStringView text, std::vector<Problem>* problems)
