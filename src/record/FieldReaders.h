@@ -43,7 +43,6 @@ struct Readers {
     FloatFormat floats;
     QString scratch; // the text of a text field
     std::vector<cp::Problem> problems;
-    std::string bytes; // a double-byte field with its shift codes
 };
 
 void readZoned(const char* b, qint64 n, const repr::Representation& r, Readers& x, Sink& s);

@@ -3,6 +3,7 @@
 // the floating-point kinds themselves).
 #include "FieldReaders.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -94,25 +95,34 @@ void appendDecimal(std::string& out, bool negative, const char* digits, int coun
         out += '0';
         return;
     }
+    // Written into a buffer first: a sign, the digits, a point and the zeros of P scaling.
+    char buffer[64 + 2 * 1000];
+    char* o = buffer;
     if (negative)
-        out += '-';
-    const int significant = count - first;
+        *o++ = '-';
+    const auto copy = [&](const char* from, int n) {
+        std::memcpy(o, from, size_t(n));
+        o += n;
+    };
     if (scale <= 0) {
-        out.append(digits + first, size_t(significant));
-        out.append(size_t(-scale), '0');
-        return;
-    }
-    const int whole = count - scale; // digits left of the point, may be negative (P scaling)
-    if (whole > first) {
-        out.append(digits + first, size_t(whole - first));
+        copy(digits + first, count - first);
+        std::memset(o, '0', size_t(-scale));
+        o += -scale;
     } else {
-        out += '0';
+        const int whole = count - scale; // digits left of the point, negative for P scaling
+        if (whole > first)
+            copy(digits + first, whole - first);
+        else
+            *o++ = '0';
+        *o++ = '.';
+        if (whole < 0) {
+            std::memset(o, '0', size_t(-whole));
+            o += -whole;
+        }
+        const int from = std::max(whole, 0);
+        copy(digits + from, count - from);
     }
-    out += '.';
-    if (whole < 0)
-        out.append(size_t(-whole), '0');
-    const int from = std::max(whole, 0);
-    out.append(digits + from, size_t(count - from));
+    out.append(buffer, size_t(o - buffer));
 }
 
 void readZoned(const char* b, qint64 n, const repr::Representation& r, Readers& x, Sink& s)
@@ -156,44 +166,64 @@ void readZoned(const char* b, qint64 n, const repr::Representation& r, Readers& 
         appendDecimal(*s.text, negative, digits, count, r.scale);
 }
 
+namespace {
+
+// Bytes of two decimal digits, and the nibble of a byte at a position counted from the left.
+struct PackedBytes {
+    std::array<bool, 256> digits{};
+    PackedBytes()
+    {
+        for (int b = 0; b < 256; ++b)
+            digits[size_t(b)] = (b >> 4) <= 9 && (b & 0x0F) <= 9;
+    }
+};
+
+quint8 nibbleAt(const char* b, qint64 k)
+{
+    const quint8 byte = quint8(b[k / 2]);
+    return k % 2 == 0 ? byte >> 4 : byte & 0x0F;
+}
+
+} // namespace
+
 void readPacked(const char* b, qint64 n, const repr::Representation& r, Sink& s)
 {
-    char digits[64];
-    int count = 0;
-    for (qint64 i = 0; i < n; ++i) {
-        const quint8 byte = quint8(b[i]);
-        const quint8 nibbles[2] = {quint8(byte >> 4), quint8(byte & 0x0F)};
-        for (int k = 0; k < 2; ++k) {
-            const bool sign = i == n - 1 && k == 1;
-            const quint8 v = nibbles[k];
-            if (!sign) {
-                if (v > 9)
-                    return s.fault(i, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
-                                          .arg(hexNibble(v))
-                                          .arg(s.byteNumber(i)));
-                if (count < 64)
-                    digits[count++] = char('0' + v);
-                continue;
-            }
-            if (v != 0xC && v != 0xD && v != 0xF)
-                return s.fault(i, QStringLiteral("パック十進の符号ではない %1（バイト %2）")
-                                      .arg(hexNibble(v))
-                                      .arg(s.byteNumber(i)));
-            if (v != 0xF && !r.isSigned) // as IS NUMERIC reads an unsigned item
-                return s.fault(i, QStringLiteral("符号なしの項目の符号 %1（バイト %2）")
-                                      .arg(hexNibble(v))
-                                      .arg(s.byteNumber(i)));
-        }
+    static const PackedBytes table;
+    const auto* in = reinterpret_cast<const quint8*>(b);
+    for (qint64 i = 0; i + 1 < n; ++i) {
+        if (table.digits[in[i]])
+            continue;
+        const quint8 v = (in[i] >> 4) > 9 ? in[i] >> 4 : in[i] & 0x0F;
+        return s.fault(i, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
+                              .arg(hexNibble(v))
+                              .arg(s.byteNumber(i)));
     }
+    const quint8 last = in[n - 1], sign = last & 0x0F;
+    if ((last >> 4) > 9)
+        return s.fault(n - 1, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
+                                  .arg(hexNibble(last >> 4))
+                                  .arg(s.byteNumber(n - 1)));
+    if (sign != 0xC && sign != 0xD && sign != 0xF)
+        return s.fault(n - 1, QStringLiteral("パック十進の符号ではない %1（バイト %2）")
+                                  .arg(hexNibble(sign))
+                                  .arg(s.byteNumber(n - 1)));
+    if (sign != 0xF && !r.isSigned) // as IS NUMERIC reads an unsigned item
+        return s.fault(n - 1, QStringLiteral("符号なしの項目の符号 %1（バイト %2）")
+                                  .arg(hexNibble(sign))
+                                  .arg(s.byteNumber(n - 1)));
+    const int count = int(n * 2 - 1);
     // An even number of digits leaves the first nibble over: it holds no digit of the picture.
-    const int over = count - r.digits;
-    for (int k = 0; k < over; ++k)
-        if (digits[k] != '0') {
+    for (int k = 0; k < count - r.digits; ++k)
+        if (nibbleAt(b, k) != 0) {
             s.fault(0, QStringLiteral("PICTURE の桁数 %1 を超える値です").arg(r.digits), true);
             break;
         }
-    if (s.text)
-        appendDecimal(*s.text, (quint8(b[n - 1]) & 0x0F) == 0xD, digits, count, r.scale);
+    if (!s.text)
+        return;
+    char digits[32];
+    for (int k = 0; k < count; ++k)
+        digits[k] = char('0' + nibbleAt(b, k));
+    appendDecimal(*s.text, sign == 0xD, digits, count, r.scale);
 }
 
 void readBinary(const char* b, qint64 n, const repr::Representation& r, bool littleEndian, Sink& s)

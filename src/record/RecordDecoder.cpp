@@ -15,8 +15,30 @@ bool DecodedRecord::hasFault() const
                        [](const FieldFault& f) { return !f.warning; });
 }
 
+// What reading a field takes, worked out once: its reader, bytes and representation.
+enum class Reader : quint8 {
+    Zoned,
+    Packed,
+    Binary,
+    NativeBinary,
+    Float,
+    Edited,
+    DoubleByte,
+    Derived,
+    Text,
+    Unreadable, // a representation that disagrees with itself
+};
+
+struct Step {
+    Reader reader;
+    qint64 offset;
+    qint64 size;
+    const repr::Representation* representation;
+};
+
 struct RecordDecoder::Tables {
     Readers readers;
+    std::vector<Step> steps; // a field
 };
 
 namespace {
@@ -26,6 +48,8 @@ namespace {
 bool readable(const repr::Representation& r)
 {
     using repr::Kind;
+    if (r.scale < -1000 || r.scale > 1000) // the parser's bounds; a value text stays short
+        return false;
     switch (r.kind) {
     case Kind::Zoned:
         return r.digits <= 31 && r.size == r.digits + (r.isSigned && r.signSeparate ? 1 : 0) &&
@@ -49,6 +73,38 @@ bool readable(const repr::Representation& r)
     }
 }
 
+Reader readerOf(const repr::Representation& r)
+{
+    using repr::Kind;
+    if (!readable(r))
+        return Reader::Unreadable;
+    switch (r.kind) {
+    case Kind::Zoned:
+        return Reader::Zoned;
+    case Kind::Packed:
+        return Reader::Packed;
+    case Kind::Binary:
+        return Reader::Binary;
+    case Kind::NativeBinary:
+        return Reader::NativeBinary;
+    case Kind::FloatSingle:
+    case Kind::FloatDouble:
+        return Reader::Float;
+    case Kind::NumericEdited:
+        return Reader::Edited;
+    case Kind::National:
+    case Kind::Dbcs:
+        return Reader::DoubleByte;
+    case Kind::TextInteger:
+    case Kind::TextDecimal:
+    case Kind::TextDate:
+    case Kind::TextBoolean:
+        return Reader::Derived;
+    default:
+        return Reader::Text;
+    }
+}
+
 } // namespace
 
 RecordDecoder::RecordDecoder(std::vector<Field> fields, const DataSettings& settings)
@@ -58,11 +114,14 @@ RecordDecoder::RecordDecoder(std::vector<Field> fields, const DataSettings& sett
                                                        settings.byteOrder() == ByteOrder::Little,
                                                        settings.floats(),
                                                        {},
-                                                       {},
-                                                       {}}}))
+                                                       {}},
+                                               {}}))
 {
-    for (const Field& f : m_fields)
+    for (const Field& f : m_fields) {
         m_length = std::max(m_length, f.offset + std::max<qint64>(0, f.representation.size));
+        m_tables->steps.push_back(
+            {readerOf(f.representation), f.offset, f.representation.size, &f.representation});
+    }
 }
 
 RecordDecoder::~RecordDecoder() = default;
@@ -87,53 +146,51 @@ bool RecordDecoder::check(const char* record, qint64 size, std::vector<FieldFaul
 void RecordDecoder::read(const char* record, qint64 size, std::string* text,
                          std::vector<ValueSpan>* values, std::vector<FieldFault>& faults)
 {
-    using repr::Kind;
     Readers& x = m_tables->readers;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        const Field& f = m_fields[i];
-        const repr::Representation& r = f.representation;
-        Sink s{text, &faults, int(i), f.offset, false};
+    const Step* steps = m_tables->steps.data();
+    const int count = int(m_tables->steps.size());
+    for (int i = 0; i < count; ++i) {
+        const Step& step = steps[i];
+        const repr::Representation& r = *step.representation;
+        Sink s{text, &faults, i, step.offset, false};
         const size_t begin = text ? text->size() : 0;
-        const qint64 n = r.size;
-        const char* b = record + f.offset;
-        if (f.offset < 0 || n < 0 || f.offset + n > size) {
-            s.fault(0, f.offset >= size ? QStringLiteral("レコードにこの項目のバイトがありません")
-                                        : QStringLiteral("レコードの終わりで項目が切れています"));
-        } else if (!readable(r)) {
-            s.fault(0, QStringLiteral("この形式の項目は読めません"));
+        const qint64 n = step.size;
+        const char* b = record + step.offset;
+        if (step.offset < 0 || n < 0 || step.offset + n > size) {
+            s.fault(0, step.offset >= size
+                           ? QStringLiteral("レコードにこの項目のバイトがありません")
+                           : QStringLiteral("レコードの終わりで項目が切れています"));
         } else {
-            switch (r.kind) {
-            case Kind::Zoned:
+            switch (step.reader) {
+            case Reader::Zoned:
                 readZoned(b, n, r, x, s);
                 break;
-            case Kind::Packed:
+            case Reader::Packed:
                 readPacked(b, n, r, s);
                 break;
-            case Kind::Binary:
+            case Reader::Binary:
                 readBinary(b, n, r, false, s);
                 break;
-            case Kind::NativeBinary:
+            case Reader::NativeBinary:
                 readBinary(b, n, r, x.littleEndian, s);
                 break;
-            case Kind::FloatSingle:
-            case Kind::FloatDouble:
+            case Reader::Float:
                 readFloat(b, n, x.floats, x.littleEndian, s);
                 break;
-            case Kind::NumericEdited:
+            case Reader::Edited:
                 readEdited(b, n, r, x, s);
                 break;
-            case Kind::National:
-            case Kind::Dbcs:
+            case Reader::DoubleByte:
                 readDoubleByte(b, n, x, s);
                 break;
-            case Kind::TextInteger:
-            case Kind::TextDecimal:
-            case Kind::TextDate:
-            case Kind::TextBoolean:
+            case Reader::Derived:
                 readDerived(b, n, r, x, s);
                 break;
-            default:
+            case Reader::Text:
                 readText(b, n, x, s);
+                break;
+            case Reader::Unreadable:
+                s.fault(0, QStringLiteral("この形式の項目は読めません"));
                 break;
             }
         }

@@ -10,43 +10,49 @@ void appendUtf8(std::string& out, QStringView text)
 {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
+    const size_t start = out.size();
+    out.resize(start + size_t(n) * 3); // at most three bytes a UTF-16 unit
+    char* o = out.data() + start;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = p[i];
         if (c < 0x80) {
-            out += char(c);
+            *o++ = char(c);
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
-            c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
+            c = QChar::surrogateToUcs4(char16_t(c), p[++i]); // four bytes for two units
         else if (QChar::isSurrogate(c))
             c = 0xFFFD;
         if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
+            *o++ = char(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
         }
-        if (c >= 0x80)
-            out += char(0x80 | (c & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
     }
+    out.resize(size_t(o - out.data()));
 }
 
 namespace {
 
-// Decodes the bytes into x.scratch; every problem of the code page becomes a fault or, for a
-// control character, a warning, at the byte it concerns (`shift`: bytes of ours before them).
-bool decodeInto(const char* b, qint64 n, Readers& x, Sink& s, qint64 shift = 0)
+// Every problem of the code page becomes a fault or, for a control character, a warning.
+void report(const Readers& x, Sink& s)
 {
-    const bool ok = x.converter.decode(b, n, x.scratch, x.problems);
-    for (const cp::Problem& p : x.problems) {
-        const qint64 at =
-            std::clamp<qint64>(p.offset - shift, 0, std::max<qint64>(0, n - 1 - 2 * shift));
-        s.fault(at, cp::problemText(p, s.byteNumber(at)), !p.isFault());
-    }
+    for (const cp::Problem& p : x.problems)
+        s.fault(p.offset, cp::problemText(p, s.byteNumber(p.offset)), !p.isFault());
+}
+
+// Decodes the bytes into x.scratch (when there is a value to give or `textNeeded`).
+bool decodeInto(const char* b, qint64 n, Readers& x, Sink& s, bool textNeeded = false)
+{
+    const bool ok = s.text || textNeeded ? x.converter.decode(b, n, x.scratch, x.problems)
+                                         : x.converter.check(b, n, x.problems);
+    report(x, s);
     return ok;
 }
 
@@ -86,7 +92,12 @@ bool isDate(int y, int m, int d)
 
 bool readsAsDate(QStringView t, repr::DateForm form)
 {
-    const auto num = [&](qsizetype from, qsizetype len) { return t.mid(from, len).toInt(); };
+    const auto num = [&](qsizetype from, qsizetype len) {
+        int v = 0;
+        for (qsizetype i = from; i < from + len; ++i)
+            v = v * 10 + (t[i].unicode() - u'0'); // the callers have checked the digits
+        return v;
+    };
     switch (form) {
     case repr::DateForm::Yyyymmdd:
         return t.size() == 8 && allDigits(t) && isDate(num(0, 4), num(4, 2), num(6, 2));
@@ -132,10 +143,10 @@ void readDoubleByte(const char* b, qint64 n, Readers& x, Sink& s)
 {
     const cp::Form form = cp::codePageInfo(x.converter.page()).form;
     if (form == cp::Form::Mixed) {
-        x.bytes.assign(1, cp::ShiftOut);
-        x.bytes.append(b, size_t(n));
-        x.bytes += cp::ShiftIn;
-        if (decodeInto(x.bytes.data(), qint64(x.bytes.size()), x, s, 1) && s.text)
+        const bool ok = s.text ? x.converter.decodeDoubleBytes(b, n, x.scratch, x.problems)
+                               : x.converter.checkDoubleBytes(b, n, x.problems);
+        report(x, s);
+        if (ok && s.text)
             appendUtf8(*s.text, x.scratch);
         return;
     }
@@ -160,7 +171,7 @@ void readDoubleByte(const char* b, qint64 n, Readers& x, Sink& s)
 
 void readDerived(const char* b, qint64 n, const repr::Representation& r, Readers& x, Sink& s)
 {
-    if (!decodeInto(b, n, x, s))
+    if (!decodeInto(b, n, x, s, true))
         return;
     const QStringView t = trimmedBlanks(x.scratch);
     if (t.isEmpty())

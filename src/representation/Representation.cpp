@@ -4,6 +4,7 @@
 
 #include "PictureParser.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace repr {
@@ -349,8 +350,23 @@ QString xPicture(qint64 n)
 
 } // namespace
 
-ParseResult parse(QStringView text)
+ParseResult parse(QStringView written)
 {
+    // Full-width letters, digits and signs, as typed with the input method on, read as their
+    // ASCII forms; one character for one, so positions stay those of the text as written.
+    QString halfWidth;
+    QStringView text = written;
+    if (std::any_of(written.begin(), written.end(),
+                    [](QChar c) { return c.unicode() >= 0x3000; })) {
+        halfWidth = written.toString();
+        for (QChar& c : halfWidth) {
+            if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+                c = QChar(char16_t(c.unicode() - 0xFF01 + 0x21));
+            else if (c.unicode() == 0x3000)
+                c = QLatin1Char(' ');
+        }
+        text = halfWidth;
+    }
     ParseResult r;
     qsizetype end = text.size();
     while (end > 0 && text[end - 1].isSpace())

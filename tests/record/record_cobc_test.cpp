@@ -1,7 +1,8 @@
 // The record decoder against GnuCOBOL: a COBOL program compiled by `cobc -std=ibm` writes
 // records with known values for every usage; we decode the file and must read back exactly the
-// values it was given. Once with GnuCOBOL's own zoned signs, once with IBM's (-fsign=EBCDIC)
-// and the character and zoned fields turned into IBM-037 by uconv, as a host would hold them.
+// values it was given. Once with GnuCOBOL's own zoned signs (a UTF-8 file), then with IBM's
+// (-fsign=EBCDIC) and the character and zoned fields turned into IBM-037 and IBM-930 by uconv,
+// as a host would hold them. (PIC N is left out: GnuCOBOL 3.1 stores it as cut UTF-8.)
 #include "RecordDecoder.h"
 
 #include <QFile>
@@ -16,14 +17,16 @@ namespace {
 
 struct Item {
     const char* name;
-    const char* form; // the PICTURE and USAGE, as in the copybook and our 形式
-    bool text;        // character data (converted to EBCDIC in the host variant)
-    bool zoned;       // zoned decimal (converted too: its digits and zones become EBCDIC)
-    bool floating;    // compared as a number
+    const char* form;      // the PICTURE and USAGE, as in the copybook and our 形式
+    bool text;             // character data (converted to EBCDIC in the host variant)
+    bool zoned;            // zoned decimal (converted too: its digits and zones become EBCDIC)
+    bool floating;         // compared as a number
+    bool japanese = false; // left out in a code page without Japanese
 };
 
 const Item kItems[] = {
     {"F-X", "X(6)", true, false, false},
+    {"F-J", "X(20)", true, false, false, true},
     {"F-Z", "S9(5)V99", false, true, false},
     {"F-ZL", "S9(3) SIGN LEADING", false, true, false},
     {"F-ZTS", "S9(4) SIGN TRAILING SEPARATE", false, true, false},
@@ -43,12 +46,12 @@ const Item kItems[] = {
 // The values of each record, a literal an item: as the program MOVEs them, and as we read them
 // back (the same text, but for the character field's quotes).
 const std::vector<std::vector<const char*>> kRecords = {
-    {"\"HELLO\"", "-123.45", "-12", "-7", "123", "42", "-1234567.89", "12345", "-2", "123456789",
-     "-123456789012345678", "258", "-7000000.25", "1.5", "-0.25"},
-    {"\"ABC\"", "99999.99", "999", "9999", "-999", "0", "0", "99999", "9999", "999999999",
-     "999999999999999999", "-9999", "999999999.99", "-1024", "3.14159265358979"},
-    {"\"Z 9 Z\"", "-0.01", "-1", "0", "-1", "1", "-0.01", "1", "-1", "1", "-1", "-1", "-0.01",
-     "0.1", "0.0000000001"},
+    {"\"HELLO\"", "\"東京都 ABC\"", "-123.45", "-12", "-7", "123", "42", "-1234567.89", "12345",
+     "-2", "123456789", "-123456789012345678", "258", "-7000000.25", "1.5", "-0.25"},
+    {"\"ABC\"", "\"受注ファイル\"", "99999.99", "999", "9999", "-999", "0", "0", "99999", "9999",
+     "999999999", "999999999999999999", "-9999", "999999999.99", "-1024", "3.14159265358979"},
+    {"\"Z 9 Z\"", "\"X\"", "-0.01", "-1", "0", "-1", "1", "-0.01", "1", "-1", "1", "-1", "-1",
+     "-0.01", "0.1", "0.0000000001"},
 };
 
 QString program()
@@ -75,7 +78,7 @@ QString program()
     for (const auto& values : kRecords) {
         for (size_t i = 0; i < std::size(kItems); ++i)
             p += QStringLiteral("           MOVE %1 TO %2\n")
-                     .arg(QLatin1String(values[i]), QLatin1String(kItems[i].name));
+                     .arg(QString::fromUtf8(values[i]), QLatin1String(kItems[i].name));
         p += QStringLiteral("           WRITE REC\n");
     }
     return p + QStringLiteral("           CLOSE OUT-FILE\n           GOBACK.\n");
@@ -94,52 +97,88 @@ std::vector<rec::Field> fields()
     return out;
 }
 
-// Compiles the writer with the extra options, runs it, and gives the file it wrote.
-QByteArray writtenRecords(const QStringList& options)
+// Compiles a COBOL program with `cobc -x -std=ibm` and the extra options and runs it in a
+// folder of its own that holds `input` as in.dat; gives what it printed and the file `output`
+// it wrote.
+struct Run {
+    QByteArray printed;
+    QByteArray written;
+};
+
+Run compileAndRun(const QString& program, const QStringList& options, const QByteArray& input,
+                  const QString& output)
 {
     QTemporaryDir dir;
-    QFile source(dir.filePath(QStringLiteral("writer.cob")));
-    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(program().toUtf8());
-    source.close();
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("program.cob"), program.toUtf8());
+    write(QStringLiteral("in.dat"), input);
     QProcess cobc;
     cobc.setWorkingDirectory(dir.path());
     cobc.start(QStringLiteral("cobc"), QStringList{QStringLiteral("-x"), QStringLiteral("-std=ibm")}
                                            << options << QStringLiteral("-o")
-                                           << QStringLiteral("writer") << source.fileName());
+                                           << QStringLiteral("program")
+                                           << QStringLiteral("program.cob"));
     if (!cobc.waitForFinished(120000) || cobc.exitCode() != 0) {
         ADD_FAILURE() << "cobc: " << cobc.readAllStandardError().toStdString();
         return {};
     }
-    QProcess writer;
-    writer.setWorkingDirectory(dir.path());
-    writer.start(dir.filePath(QStringLiteral("writer")), {});
-    EXPECT_TRUE(writer.waitForFinished(60000));
-    QFile data(dir.filePath(QStringLiteral("records.dat")));
-    EXPECT_TRUE(data.open(QIODevice::ReadOnly));
-    return data.readAll();
+    QProcess run;
+    run.setWorkingDirectory(dir.path());
+    run.start(dir.filePath(QStringLiteral("program")), {});
+    EXPECT_TRUE(run.waitForFinished(60000));
+    Run result{run.readAllStandardOutput(), {}};
+    if (!output.isEmpty()) {
+        QFile file(dir.filePath(output));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << output.toStdString();
+        result.written = file.readAll();
+    }
+    return result;
 }
 
-QByteArray toIbm037(const QByteArray& ascii)
+QByteArray writtenRecords(const QStringList& options)
 {
+    return compileAndRun(program(), options, {}, QStringLiteral("records.dat")).written;
+}
+
+// A field's bytes in a host code page by uconv: characters from UTF-8 (the program's source),
+// trailing blanks left out and the host's blanks (0x40) put back to the field's length; zoned
+// digits and signs from ASCII, which turns GnuCOBOL's -fsign=EBCDIC letters into IBM's zones.
+QByteArray toHost(const QByteArray& bytes, const char* icuName, bool text)
+{
+    QByteArray content = bytes;
+    while (text && content.endsWith(' '))
+        content.chop(1);
     QProcess uconv;
-    uconv.start(QStringLiteral("uconv"), {QStringLiteral("-f"), QStringLiteral("US-ASCII"),
-                                          QStringLiteral("-t"), QStringLiteral("ibm-37")});
-    uconv.write(ascii);
+    uconv.start(QStringLiteral("uconv"),
+                {QStringLiteral("-f"), text ? QStringLiteral("UTF-8") : QStringLiteral("US-ASCII"),
+                 QStringLiteral("-t"), QLatin1String(icuName)});
+    uconv.write(content);
     uconv.closeWriteChannel();
     uconv.waitForFinished(30000);
-    return uconv.readAllStandardOutput();
+    QByteArray out = uconv.readAllStandardOutput();
+    if (out.size() < bytes.size())
+        out.append(bytes.size() - out.size(), '\x40');
+    return out;
 }
 
-std::string expectedText(const char* literal, const Item& item)
+// The literal's text; a character field's value is that text and then blanks.
+std::string expectedText(const char* literal, const Item& item, const std::string& ours)
 {
     std::string v = literal;
-    if (item.text)
-        return v.substr(1, v.size() - 2) + std::string(6 - (v.size() - 2), ' ');
+    if (!item.text)
+        return v;
+    v = v.substr(1, v.size() - 2);
+    if (ours.size() >= v.size() && ours.compare(0, v.size(), v) == 0 &&
+        ours.find_first_not_of(' ', v.size()) == std::string::npos)
+        return ours;
     return v;
 }
 
-void compareAll(const QByteArray& data, const rec::DataSettings& settings)
+void compareAll(const QByteArray& data, const rec::DataSettings& settings, bool japanese = true)
 {
     rec::RecordDecoder decoder(fields(), settings);
     const qint64 length = decoder.fieldsLength();
@@ -148,11 +187,14 @@ void compareAll(const QByteArray& data, const rec::DataSettings& settings)
     for (size_t r = 0; r < kRecords.size(); ++r) {
         decoder.decode(data.constData() + r * length, length, out);
         for (const rec::FieldFault& f : out.faults)
-            ADD_FAILURE() << "record " << r + 1 << " " << kItems[f.field].name << ": "
-                          << f.reason.toStdString();
+            if (japanese || !kItems[f.field].japanese)
+                ADD_FAILURE() << "record " << r + 1 << " " << kItems[f.field].name << ": "
+                              << f.reason.toStdString();
         for (size_t i = 0; i < std::size(kItems); ++i) {
+            if (kItems[i].japanese && !japanese)
+                continue;
             const std::string ours(out.value(i));
-            const std::string theirs = expectedText(kRecords[r][i], kItems[i]);
+            const std::string theirs = expectedText(kRecords[r][i], kItems[i], ours);
             if (kItems[i].floating) {
                 const double want = std::stod(theirs);
                 EXPECT_NEAR(std::stod(ours), want, std::fabs(want) * 1e-6)
@@ -166,13 +208,16 @@ void compareAll(const QByteArray& data, const rec::DataSettings& settings)
 
 TEST(RecordCobc, GnuCobolsOwnSignsReadBackEveryValue)
 {
-    compareAll(writtenRecords({}), rec::DataSettings{});
+    rec::DataSettings pc;
+    pc.codePage = cp::CodePage::Utf8;
+    compareAll(writtenRecords({}), pc);
 }
 
-TEST(RecordCobc, IbmSignsAndEbcdicCharactersReadBackEveryValue)
+// The file of -fsign=EBCDIC with its character and zoned fields in a host code page, as a host
+// holds them; the binary and floating-point fields stay as GnuCOBOL wrote them on this machine.
+void compareInHostCodePage(cp::CodePage page, bool japanese)
 {
     QByteArray data = writtenRecords({QStringLiteral("-fsign=EBCDIC")});
-    // The character and zoned fields into IBM-037, as a host holds them; the binary ones stay.
     const std::vector<rec::Field> layout = fields();
     const qint64 length = layout.back().offset + layout.back().representation.size;
     for (qint64 r = 0; r + length <= data.size(); r += length)
@@ -180,15 +225,26 @@ TEST(RecordCobc, IbmSignsAndEbcdicCharactersReadBackEveryValue)
             if (!kItems[i].text && !kItems[i].zoned)
                 continue;
             const qint64 at = r + layout[i].offset, n = layout[i].representation.size;
-            const QByteArray converted = toIbm037(data.mid(at, n));
-            ASSERT_EQ(converted.size(), n);
+            const QByteArray converted =
+                toHost(data.mid(at, n), cp::codePageInfo(page).icuName, kItems[i].text);
+            ASSERT_EQ(converted.size(), n) << kItems[i].name;
             data.replace(at, n, converted);
         }
     rec::DataSettings host;
-    host.codePage = cp::CodePage::Ibm037;
-    host.comp5Order = rec::ByteOrder::Little; // GnuCOBOL on this machine
+    host.codePage = page;
+    host.comp5Order = rec::ByteOrder::Little;
     host.floatFormat = rec::FloatFormat::Ieee;
-    compareAll(data, host);
+    compareAll(data, host, japanese);
+}
+
+TEST(RecordCobc, IbmSignsAndIbm037CharactersReadBackEveryValue)
+{
+    compareInHostCodePage(cp::CodePage::Ibm037, false);
+}
+
+TEST(RecordCobc, IbmSignsAndIbm930CharactersReadBackEveryValue)
+{
+    compareInHostCodePage(cp::CodePage::Ibm930, true);
 }
 
 // Which numeric fields are faults, as a COBOL program decides with IS NUMERIC: the reader
@@ -269,29 +325,7 @@ const char* const kNumericRecords[] = {
 
 QString numericVerdicts(const QByteArray& data, const QStringList& options)
 {
-    QTemporaryDir dir;
-    QFile source(dir.filePath(QStringLiteral("reader.cob")));
-    EXPECT_TRUE(source.open(QIODevice::WriteOnly));
-    source.write(readerProgram().toUtf8());
-    source.close();
-    QFile in(dir.filePath(QStringLiteral("in.dat")));
-    EXPECT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write(data);
-    in.close();
-    QProcess cobc;
-    cobc.setWorkingDirectory(dir.path());
-    cobc.start(QStringLiteral("cobc"), QStringList{QStringLiteral("-x"), QStringLiteral("-std=ibm")}
-                                           << options << QStringLiteral("-o")
-                                           << QStringLiteral("reader") << source.fileName());
-    if (!cobc.waitForFinished(120000) || cobc.exitCode() != 0) {
-        ADD_FAILURE() << "cobc: " << cobc.readAllStandardError().toStdString();
-        return {};
-    }
-    QProcess reader;
-    reader.setWorkingDirectory(dir.path());
-    reader.start(dir.filePath(QStringLiteral("reader")), {});
-    EXPECT_TRUE(reader.waitForFinished(60000));
-    return QString::fromLatin1(reader.readAllStandardOutput());
+    return QString::fromLatin1(compileAndRun(readerProgram(), options, data, {}).printed);
 }
 
 QString ourVerdicts(const QByteArray& data, const rec::DataSettings& settings)

@@ -3,6 +3,7 @@
 // with its reason and byte; then records with several fields, short records and reuse.
 #include "DerivedRepresentation.h"
 #include "RecordDecoder.h"
+#include "RecordSplitter.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,60 @@ TEST(RecordDecoder, SettingsDefaultToWhatTheCodePagesMachinesWrite)
               rec::RecordDelimiter::Lf);
     EXPECT_EQ(rec::delimiterNamed(u""), rec::RecordDelimiter::None);
     EXPECT_EQ(rec::delimiterNamed(u"CR"), std::nullopt);
+}
+
+struct Split {
+    const char* name;
+    QByteArray data;
+    rec::RecordDelimiter delimiter;
+    std::vector<std::pair<std::string, bool>> records; // bytes, length differs
+    qint64 leftover;
+};
+
+TEST(RecordSplitter, RecordsLinesAndWhatIsLeftOver)
+{
+    using D = rec::RecordDelimiter;
+    const Split cases[] = {
+        {"fixed_whole", "abcdefgh", D::None, {{"abcd", false}, {"efgh", false}}, 0},
+        {"fixed_cut", "abcdefg", D::None, {{"abcd", false}, {"efg", true}}, 3},
+        {"empty", "", D::None, {}, 0},
+        {"lf", "abcd\nefgh\n", D::Lf, {{"abcd", false}, {"efgh", false}}, 0},
+        {"lf_short_line_and_no_last_newline",
+         "abcd\nab\nefgh",
+         D::Lf,
+         {{"abcd", false}, {"ab", true}, {"efgh", false}},
+         0},
+        {"lf_keeps_cr", "abc\r\n", D::Lf, {{"abc\r", false}}, 0},
+        {"crlf", "abcd\r\nefgh\r\n", D::CrLf, {{"abcd", false}, {"efgh", false}}, 0},
+        {"crlf_empty_line", "abcd\r\n\r\n", D::CrLf, {{"abcd", false}, {"", true}}, 0},
+    };
+    for (const Split& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec::RecordSplitter splitter(c.data.constData(), c.data.size(), 4, c.delimiter);
+        std::vector<std::pair<std::string, bool>> found;
+        rec::RecordSpan r;
+        qint64 number = 0;
+        while (splitter.next(r)) {
+            EXPECT_EQ(r.number, ++number);
+            EXPECT_EQ(r.bytes, c.data.constData() + r.offset);
+            found.emplace_back(std::string(r.bytes, size_t(r.size)), r.lengthDiffers);
+        }
+        EXPECT_EQ(found, c.records);
+        EXPECT_EQ(splitter.leftover(), c.leftover);
+    }
+    rec::RecordSplitter cut("abcdefg", 7, 4, D::None);
+    EXPECT_EQ(cut.wholeRecords(), 1);
+    EXPECT_EQ(
+        cut.leftoverText(),
+        QStringLiteral("ファイルの終わりの 3 バイトはレコード（4 バイト）の途中で終わっています"));
+    rec::RecordSpan second;
+    cut.next(second);
+    cut.next(second);
+    EXPECT_EQ(cut.lengthText(second),
+              QStringLiteral("レコード 2 の長さは 3 バイトです（レコードは 4 バイト）"));
+    EXPECT_EQ(rec::recordLength(100, 120), 120);
+    EXPECT_EQ(rec::recordLength(100, 80), 100);
+    EXPECT_EQ(rec::recordLength(100, std::nullopt), 100);
 }
 
 } // namespace

@@ -48,6 +48,10 @@ TEST(Representation, SignAndMaskDetails)
     // Blanks around, a tab between the words, full-width blanks of a Japanese keyboard.
     EXPECT_EQ(repr::parse(u"  PIC\tS9(3)\u3000COMP-3  ").value.normalised(),
               QStringLiteral("S9(3) COMP-3"));
+    // Full-width forms typed with the input method on.
+    EXPECT_EQ(repr::parse(u"ｐｉｃ　Ｓ９（７）Ｖ９９　ＣＯＭＰ－３").value.normalised(),
+              QStringLiteral("S9(7)V99 COMP-3"));
+    EXPECT_EQ(repr::parse(u"Ｘ（Ｑ）").position, 2);
 }
 
 TEST(Representation, RefusedTextsSayWhyAndWhere)

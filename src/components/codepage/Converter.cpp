@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace cp {
 
@@ -215,16 +217,108 @@ bool Converter::tableReads(const char* bytes, qsizetype size) const
 bool Converter::decode(const char* bytes, qsizetype size, QString& text,
                        std::vector<Problem>& problems)
 {
-    problems.clear();
-    return tableReads(bytes, size) ? decodeTable(bytes, size, &text, problems)
-                                   : decodeIcu(bytes, size, &text, problems);
+    return read(bytes, size, &text, problems);
 }
 
 bool Converter::check(const char* bytes, qsizetype size, std::vector<Problem>& problems)
 {
+    return read(bytes, size, nullptr, problems);
+}
+
+// The table of single bytes where it reads the field, then the table of pairs, and ICU itself
+// for a field that has anything else (an undecodable sequence, broken shift codes, a character
+// of more than one unit), which reports it.
+bool Converter::read(const char* bytes, qsizetype size, QString* text,
+                     std::vector<Problem>& problems)
+{
     problems.clear();
-    return tableReads(bytes, size) ? decodeTable(bytes, size, nullptr, problems)
-                                   : decodeIcu(bytes, size, nullptr, problems);
+    if (tableReads(bytes, size))
+        return decodeTable(bytes, size, text, problems);
+    if (!m_tableless && decodePairs(bytes, size, text, problems))
+        return true;
+    problems.clear();
+    return decodeIcu(bytes, size, text, problems);
+}
+
+namespace {
+
+std::mutex pairTablesLock;
+std::map<CodePage, std::shared_ptr<const std::vector<char16_t>>> pairTables;
+
+} // namespace
+
+const char16_t* Converter::pairTable()
+{
+    if (!m_pairs) {
+        std::lock_guard lock(pairTablesLock);
+        auto& shared = pairTables[m_page];
+        if (!shared) {
+            auto table = std::make_shared<std::vector<char16_t>>(65536, char16_t(0));
+            const bool mixed = m_form == Form::Mixed;
+            for (int lead = 0; lead < 256; ++lead) {
+                if (mixed ? lead < 0x40 || lead == 0xFF : m_kind[size_t(lead)] != Bad)
+                    continue; // no lead byte of this page
+                for (int trail = mixed ? 0x40 : 0; trail < (mixed ? 0xFF : 256); ++trail) {
+                    const char pair[4] = {ShiftOut, char(lead), char(trail), ShiftIn};
+                    const qsizetype n = mixed ? m_icu->run(pair, 4) : m_icu->run(pair + 1, 2);
+                    const char16_t c = char16_t(m_icu->output[0]);
+                    if (n == 1 && m_icu->to.found.empty() && !QChar::isSurrogate(c) && c != 0)
+                        (*table)[size_t(lead * 256 + trail)] = c;
+                }
+            }
+            shared = std::move(table);
+        }
+        m_pairs = shared;
+    }
+    return m_pairs->data();
+}
+
+bool Converter::decodePairs(const char* bytes, qsizetype size, QString* text,
+                            std::vector<Problem>& problems)
+{
+    const auto* in = reinterpret_cast<const quint8*>(bytes);
+    const char16_t* pairs = pairTable();
+    char16_t* out = nullptr;
+    if (text) {
+        text->resize(size);
+        out = reinterpret_cast<char16_t*>(text->data());
+    }
+    const bool mixed = m_form == Form::Mixed;
+    bool doubleBytes = false;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint8 b = in[i];
+        if (mixed && (b == quint8(ShiftOut) || b == quint8(ShiftIn))) {
+            if (doubleBytes == (b == quint8(ShiftOut)))
+                return false; // nested or stray: ICU's reading reports it
+            doubleBytes = b == quint8(ShiftOut);
+            continue;
+        }
+        char16_t c;
+        if (doubleBytes || (!mixed && m_kind[b] == Bad)) {
+            if (i + 1 == size || (c = pairs[b * 256 + in[i + 1]]) == 0)
+                return false;
+            ++i;
+        } else {
+            if (m_kind[b] == Bad)
+                return false;
+            c = m_table[b];
+            if (m_kind[b] == ControlByte) {
+                Problem p;
+                p.kind = Problem::Control;
+                p.offset = qint32(i);
+                p.character = c;
+                problems.push_back(p);
+            }
+        }
+        if (out)
+            out[n++] = c;
+    }
+    if (doubleBytes)
+        return false; // a shift-out left open
+    if (text)
+        text->truncate(n);
+    return true;
 }
 
 QString Converter::decode(const QByteArray& bytes)
@@ -357,6 +451,53 @@ void Converter::checkShifts(const char* bytes, qsizetype size, std::vector<Probl
             add(Problem::OddDoubleBytes, size - 1, bytes[size - 1]);
         add(Problem::ShiftOutUnclosed, open, ShiftOut);
     }
+}
+
+bool Converter::decodeDoubleBytes(const char* bytes, qsizetype size, QString& text,
+                                  std::vector<Problem>& problems)
+{
+    return readDoubleBytes(bytes, size, &text, problems);
+}
+
+bool Converter::checkDoubleBytes(const char* bytes, qsizetype size, std::vector<Problem>& problems)
+{
+    return readDoubleBytes(bytes, size, nullptr, problems);
+}
+
+// Pairs through the table; a field with anything else is read again inside a shift-out and a
+// shift-in of ours, through ICU, its problems moved back to the field's own bytes.
+bool Converter::readDoubleBytes(const char* bytes, qsizetype size, QString* text,
+                                std::vector<Problem>& problems)
+{
+    if (m_form != Form::Mixed)
+        return read(bytes, size, text, problems);
+    problems.clear();
+    if (!m_tableless && size % 2 == 0) {
+        const auto* in = reinterpret_cast<const quint8*>(bytes);
+        const char16_t* pairs = pairTable();
+        char16_t* out = nullptr;
+        if (text) {
+            text->resize(size / 2);
+            out = reinterpret_cast<char16_t*>(text->data());
+        }
+        qsizetype i = 0;
+        for (; i < size; i += 2) {
+            const char16_t c = pairs[in[i] * 256 + in[i + 1]];
+            if (c == 0)
+                break;
+            if (out)
+                out[i / 2] = c;
+        }
+        if (i == size)
+            return true;
+    }
+    m_wrapped.assign(1, ShiftOut);
+    m_wrapped.append(bytes, size_t(size));
+    m_wrapped += ShiftIn;
+    const bool ok = read(m_wrapped.data(), qsizetype(m_wrapped.size()), text, problems);
+    for (Problem& p : problems)
+        p.offset = qint32(std::clamp<qsizetype>(p.offset - 1, 0, std::max<qsizetype>(0, size - 1)));
+    return ok;
 }
 
 QByteArray Converter::encode(QStringView text, std::vector<Problem>* problems)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cp {
@@ -57,6 +58,13 @@ public:
     bool check(const char* bytes, qsizetype size, std::vector<Problem>& problems);
     QString decode(const QByteArray& bytes);
 
+    // Double-byte characters without shift codes, as the N and G items of a mixed page hold
+    // them: read as if between a shift-out and a shift-in, problems at the field's own bytes.
+    // In the other pages the same as decode().
+    bool decodeDoubleBytes(const char* bytes, qsizetype size, QString& text,
+                           std::vector<Problem>& problems);
+    bool checkDoubleBytes(const char* bytes, qsizetype size, std::vector<Problem>& problems);
+
     // Encodes a text from the initial state (a mixed EBCDIC text is closed by a shift-in). A
     // character the code page has not is written as its substitute and reported as Unmappable
     // at its UTF-16 index.
@@ -69,6 +77,12 @@ private:
                      std::vector<Problem>& problems) const;
     bool decodeIcu(const char* bytes, qsizetype size, QString* text,
                    std::vector<Problem>& problems);
+    bool decodePairs(const char* bytes, qsizetype size, QString* text,
+                     std::vector<Problem>& problems);
+    bool read(const char* bytes, qsizetype size, QString* text, std::vector<Problem>& problems);
+    bool readDoubleBytes(const char* bytes, qsizetype size, QString* text,
+                         std::vector<Problem>& problems);
+    const char16_t* pairTable();
     void checkShifts(const char* bytes, qsizetype size, std::vector<Problem>& problems) const;
 
     CodePage m_page;
@@ -79,6 +93,11 @@ private:
     std::array<char16_t, 256> m_table{};
     std::array<quint8, 256> m_kind{};
     bool m_tableless = false;
+    // Each double-byte character as ICU reads it alone (lead byte × 256 + trail byte; in a
+    // mixed page inside a shift-out and shift-in), 0 where a pair is no single UTF-16 unit.
+    // Built once a code page, on the first field that needs it, and shared.
+    std::shared_ptr<const std::vector<char16_t>> m_pairs;
+    std::string m_wrapped; // a double-byte field between shift codes of ours
 };
 
 } // namespace cp

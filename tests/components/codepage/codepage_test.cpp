@@ -24,7 +24,8 @@ struct Unit {
     QByteArray bytes;
 };
 
-// The single bytes, and the byte sequences of the double-byte range, that a page's table tests.
+// The single bytes, and the byte sequences of the double-byte range, that a page's table tests
+// (every pair of each lead byte; every JIS X 0212 triple of EUC-JP).
 // Each is a field of its own; shift-out and shift-in, which are state and no character, are
 // tested on their own below.
 std::vector<Unit> unitsOf(CodePage page, char separator)
@@ -93,6 +94,36 @@ QString hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
+// Decodes each unit as a field of its own and compares it with uconv's reading: the same text
+// where uconv read it all, a fault where uconv escaped bytes (and the rest of the text alike);
+// the check alone agrees. Stops after ten mismatches.
+void compareWithUconv(cp::Converter& converter, const cp::CodePageInfo& info,
+                      const std::vector<Unit>& units, char separator)
+{
+    const QStringList expected = uconvReading(info.icuName, units, separator);
+    ASSERT_EQ(qsizetype(units.size()), expected.size()) << expected.value(0).toStdString();
+    QString text;
+    std::vector<Problem> problems, checked;
+    int mismatches = 0;
+    for (size_t i = 0; i < units.size() && mismatches < 10; ++i) {
+        const QByteArray& bytes = units[i].bytes;
+        const bool ok = converter.decode(bytes.constData(), bytes.size(), text, problems);
+        QString theirs = expected[qsizetype(i)];
+        const bool theirsBad = theirs.contains(QLatin1String("%X"));
+        theirs.remove(QRegularExpression(QStringLiteral("%X[0-9A-F]{2}")));
+        QString ours = text;
+        ours.remove(QChar(0xFFFD));
+        if (ok == theirsBad || ours != theirs) {
+            ++mismatches;
+            ADD_FAILURE() << hex(bytes).toStdString() << ": ours \"" << text.toStdString() << "\" ("
+                          << (ok ? "good" : "bad") << "), uconv \""
+                          << expected[qsizetype(i)].toStdString() << "\"";
+        }
+        EXPECT_EQ(converter.check(bytes.constData(), bytes.size(), checked), ok);
+        EXPECT_EQ(checked.size(), problems.size());
+    }
+}
+
 class UconvTable : public testing::TestWithParam<cp::CodePageInfo> {};
 
 TEST_P(UconvTable, EveryByteAndBytePairReadsAsUconvReadsIt)
@@ -102,30 +133,15 @@ TEST_P(UconvTable, EveryByteAndBytePairReadsAsUconvReadsIt)
     const char separator = info.ebcdic ? '\x25' : '\n'; // LF in each
     ASSERT_EQ(converter.decode(QByteArray(1, separator)), QStringLiteral("\n"));
     const std::vector<Unit> units = unitsOf(info.page, separator);
-    const QStringList expected = uconvReading(info.icuName, units, separator);
-    ASSERT_EQ(qsizetype(units.size()), expected.size()) << expected.value(0).toStdString();
-    QString text;
-    std::vector<Problem> problems;
-    int mismatches = 0;
-    for (size_t i = 0; i < units.size() && mismatches < 10; ++i) {
-        const bool ok =
-            converter.decode(units[i].bytes.constData(), units[i].bytes.size(), text, problems);
-        QString theirs = expected[qsizetype(i)];
-        const bool theirsBad = theirs.contains(QLatin1String("%X"));
-        theirs.remove(QRegularExpression(QStringLiteral("%X[0-9A-F]{2}")));
-        QString ours = text;
-        ours.remove(QChar(0xFFFD));
-        if (ok == theirsBad || ours != theirs) {
-            ++mismatches;
-            ADD_FAILURE() << hex(units[i].bytes).toStdString() << ": ours \"" << text.toStdString()
-                          << "\" (" << (ok ? "good" : "bad") << "), uconv \""
-                          << expected[qsizetype(i)].toStdString() << "\"";
-        }
-        // Where the text is good, the check alone agrees and the way back gives the bytes.
-        std::vector<Problem> checked;
-        EXPECT_EQ(converter.check(units[i].bytes.constData(), units[i].bytes.size(), checked), ok);
-        EXPECT_EQ(checked.size(), problems.size());
+    compareWithUconv(converter, info, units, separator);
+    // Fields of several characters, good and bad ones side by side.
+    std::vector<Unit> fields;
+    for (size_t i = 0; i < units.size(); i += 7) {
+        fields.push_back({});
+        for (size_t k = i; k < std::min(units.size(), i + 7); ++k)
+            fields.back().bytes += units[k].bytes;
     }
+    compareWithUconv(converter, info, fields, separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, UconvTable,
