@@ -128,12 +128,14 @@ QString unguard(const QString& text)
 
 bool isHeadRow(const CsvRecord& record)
 {
+    // The heads up to サイズ; 形式 is optional (files written before it have six columns).
     const QStringList heads = doc::fieldHeads();
-    if (record.cells.size() < size_t(heads.size()))
+    if (record.cells.size() < size_t(doc::ColSize))
         return false;
     for (size_t c = 0; c < record.cells.size(); ++c) {
         const QString cell = record.cells[c].text.trimmed();
-        if (c < size_t(heads.size()) ? cell != heads[qsizetype(c)] : !cell.isEmpty())
+        const bool optional = c == size_t(doc::ColForm - 1) && cell.isEmpty();
+        if (c < size_t(heads.size()) ? cell != heads[qsizetype(c)] && !optional : !cell.isEmpty())
             return false;
     }
     return true;
@@ -153,6 +155,7 @@ QString refusal(const grid::GridModel& fieldGrid, int column, const QString& tex
             .arg(text)
             .arg(grid::IntegerCellMax);
     case grid::CellKind::Text:
+    case grid::CellKind::Code:
         break;
     }
     return QStringLiteral("「%1」はこの列に入りません。").arg(text);
@@ -206,10 +209,10 @@ ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fie
             if (column > doc::FieldColumns) {
                 if (!cell.text.isEmpty()) {
                     if (++problemCount <= kMaxProblems)
-                        problems << QStringLiteral("%1: 列は %2 までです（グループ, KEY, "
-                                                   "フィールド名, フィールドID, タイプ, サイズ）。")
+                        problems << QStringLiteral("%1: 列は %2 までです（%3）。")
                                         .arg(cellPlace(cell.line, column))
-                                        .arg(doc::FieldColumns);
+                                        .arg(doc::FieldColumns)
+                                        .arg(heads.join(QStringLiteral(", ")));
                     break;
                 }
                 continue;
@@ -249,12 +252,17 @@ QByteArray writeCsvLayout(const grid::GridModel& fieldGrid)
                 last = r;
                 break;
             }
+    // 形式 is written when a row has one, so a layout without it exports as it always did.
+    int columns = doc::ColSize;
+    for (int r = 1; r <= last && columns < doc::ColForm; ++r)
+        if (!fieldGrid.cellText(r, doc::ColForm).isEmpty())
+            columns = doc::ColForm;
     QString out;
     out.reserve(64 + last * 80);
     out.append(QChar(0xFEFF));
     const QStringList heads = doc::fieldHeads();
     for (int r = 0; r <= last; ++r) {
-        for (int c = 1; c <= doc::FieldColumns; ++c) {
+        for (int c = 1; c <= columns; ++c) {
             if (c > 1)
                 out.append(QLatin1Char(','));
             appendCsvCell(out, r == 0 ? heads[c - 1] : fieldGrid.cellText(r, c));

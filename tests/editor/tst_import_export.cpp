@@ -55,10 +55,11 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
 }
 
+// The row's cells up to サイズ (the import's 形式 is tested with the import).
 QString rowText(const F_Main& w, int row)
 {
     QStringList cells;
-    for (int c = 1; c <= doc::FieldColumns; ++c)
+    for (int c = 1; c <= doc::ColSize; ++c)
         cells << w.fieldGrid().cellText(row, c);
     return cells.join(QLatin1Char('|'));
 }
@@ -431,11 +432,11 @@ private slots:
         w->Menu_File_NSave->trigger();
         // Cells that need quoting, a formula-like text, Japanese, a gap, and rows to the end.
         const QStringList rows[] = {
-            {"キー", "1", "区分, 種別", "KBN", "Text", "2"},
-            {"", "0", "説明 \"引用\"\n二行目", "SETSUMEI", "Text", "40"},
-            {"", "", "=SUM(A1)", "-X", "", ""},
-            {"", "", "", "", "", ""},
-            {"末尾", "0", "'0001", "LAST", "Double", "8"},
+            {"キー", "1", "区分, 種別", "KBN", "Text", "2", "XX"},
+            {"", "0", "説明 \"引用\"\n二行目", "SETSUMEI", "Text", "40", ""},
+            {"", "", "=SUM(A1)", "-X", "", "", ""},
+            {"", "", "", "", "", "", ""},
+            {"末尾", "0", "'0001", "LAST", "Double", "8", "COMP-2"},
         };
         for (int r = 0; r < 5; ++r)
             for (int c = 1; c <= doc::FieldColumns; ++c)
@@ -460,8 +461,8 @@ private slots:
         QCOMPARE(rowText(*w.main, 6), QStringLiteral("||未確定|||"));
         const QByteArray bytes = readFile(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
-                                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n"));
-        QVERIFY(bytes.endsWith("\r\n末尾,0,''0001,LAST,Double,8\r\n"));
+                                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\r\n"));
+        QVERIFY(bytes.endsWith("\r\n末尾,0,''0001,LAST,Double,8,COMP-2\r\n"));
         QCOMPARE(bytes.count("\r\n"), 1 + doc::FieldRows); // the line break in a cell stays LF
         w->Menu_File_Save->trigger();
 

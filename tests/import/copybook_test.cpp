@@ -49,7 +49,7 @@ std::string rowsText(const ImportedLayout& layout)
 {
     QStringList lines;
     for (const importer::FieldRow& row : layout.rows)
-        lines << QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
+        lines << QStringList(row.begin(), row.begin() + doc::ColSize).join(QLatin1Char('|'));
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -229,9 +229,9 @@ TEST(CopybookRecords, SegmentWithoutRecordAndTheRecordChosen)
 // What a list of records shows, and records of the same name told apart by their position.
 TEST(CopybookRecords, EachWithItsLevelLineFieldsAndLength)
 {
-    const Copybook copybook = Copybook::read(
-        fixed({"    05  LEAD PIC X.", "01  REC.", "    05  A PIC X(3) OCCURS 2.", "01  REC.",
-               "    05  B PIC 9(4) COMP.", "77  COUNTER PIC 9.", "01  FILLER.", "    05  C PIC X."}));
+    const Copybook copybook = Copybook::read(fixed(
+        {"    05  LEAD PIC X.", "01  REC.", "    05  A PIC X(3) OCCURS 2.", "01  REC.",
+         "    05  B PIC 9(4) COMP.", "77  COUNTER PIC 9.", "01  FILLER.", "    05  C PIC X."}));
     std::vector<std::string> seen;
     for (const importer::CopybookRecord& r : copybook.records())
         seen.push_back(r.name.toStdString() + "|" + std::to_string(r.level) + "|" +
