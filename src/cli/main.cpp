@@ -9,6 +9,7 @@
 #include "QxVersion.h"
 #include "SaveFile.h"
 #include "SheetWriters.h"
+#include "StatusLine.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -83,6 +84,14 @@ void warnOfUndrawnRows(const doc::LayoutDocument& document)
                  .arg(sheet::endReason(*list.end)));
 }
 
+// A 形式 not understood or of another size than サイズ: one warning a row, as the status line
+// words it. The sheet is drawn all the same.
+void warnOfFormProblems(const doc::LayoutDocument& document)
+{
+    for (const QString& problem : editor::formProblems(document.fieldGrid()))
+        printErr(QStringLiteral("警告: %1").arg(problem));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -148,6 +157,7 @@ int main(int argc, char* argv[])
         return status;
     try {
         warnOfUndrawnRows(document);
+        warnOfFormProblems(document);
         progress::NullProgressReporter progress;
         LayoutGenerator generator(document, progress,
                                   pdfWriter ? pdfWriter : sheet::writerFor(*format));

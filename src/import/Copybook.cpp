@@ -267,7 +267,7 @@ private:
         const QString id = e.label() + subscriptText(m_subscripts);
         m_layout.rows.push_back({group, QStringLiteral("0"),
                                  e.comment.isEmpty() ? e.label() : e.comment, id, e.type,
-                                 QString::number(e.size)});
+                                 QString::number(e.size), e.form});
     }
 
     const CopybookData& d;
@@ -299,8 +299,10 @@ Copybook Copybook::read(const SourceText& source)
     if (data->records.empty())
         throw qx::Error(QStringLiteral(
             "取り込める項目がありません（レベル番号 01〜49 か 77 の項目がありません）。"));
-    for (int r : data->records)
+    for (int r : data->records) {
         measure(*data, r, Usage::Display, 0, false);
+        assignForms(*data, r, QString(), 0, false);
+    }
     return Copybook(std::move(data));
 }
 

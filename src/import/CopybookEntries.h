@@ -69,6 +69,7 @@ struct CopybookEntry {
     qint64 size = 0;
     qint64 fields = 0;
     QString type;
+    QString form; // 形式: picture, usage and sign, those of the groups included
 
     QString label() const { return name.isEmpty() ? QStringLiteral("FILLER") : name; }
 };
@@ -81,6 +82,11 @@ struct CopybookData {
 // Reads the tokens into entries and records. Throws qx::Error naming the line when an entry
 // cannot be read.
 CopybookData readEntries(const std::vector<CopybookToken>& tokens);
+
+// Sets the 形式 of every elementary item under the entry, given the usage word and the sign
+// clause its groups pass on.
+void assignForms(CopybookData& d, int index, const QString& groupUsage, int groupSign,
+                 bool groupSeparate);
 
 // Throws qx::Error with "line N: what".
 [[noreturn]] void refuse(int line, const QString& what);
