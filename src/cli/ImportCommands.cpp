@@ -2,6 +2,7 @@
 #include "ImportCommands.h"
 
 #include "CliOutput.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "ImportedLayout.h"
 #include "LayoutFiles.h"
@@ -18,14 +19,18 @@ const char* const kImportUsage =
     "Import and export:\n"
     "       qxlayout import INPUT OUT.qxf [--record NAME]\n"
     "       qxlayout export LAYOUT.qxf OUT.csv\n"
+    "       qxlayout export LAYOUT.qxf OUT.cpy [--format cobol] [--encoding cp932]\n"
     "       qxlayout generate INPUT OUTPUT.xls [--record NAME]\n"
     "\n"
     "import reads a COBOL copybook (.cpy, .cbl, .cob, .copy) or a CSV file (.csv) into the field\n"
     "rows of OUT.qxf; an existing OUT.qxf keeps its header values, and a copybook sets the record\n"
     "size (and the file ID when it is empty). --record chooses one of several 01 records (the\n"
-    "first by default). export writes the field rows as CSV (UTF-8 with BOM, CR LF). generate "
-    "takes\n"
-    "a copybook or a CSV file in place of the layout file, too. Warnings go to standard error.\n";
+    "first by default). export writes the field rows as CSV (UTF-8 with BOM, CR LF), or as a\n"
+    "COBOL copybook in fixed form for OUT.cpy or --format cobol (UTF-8, or CP932 with\n"
+    "--encoding cp932): グループ as group items, 形式 (or the form derived from タイプ and "
+    "サイズ)\n"
+    "as the pictures. generate takes a copybook or a CSV file in place of the layout file, too.\n"
+    "Warnings go to standard error.\n";
 
 namespace {
 
@@ -113,14 +118,45 @@ int runImport(QStringList args)
     return ExitOk;
 }
 
+// Takes "--NAME VALUE" out of the arguments. False when it has no value or comes twice.
+bool takeOption(QStringList& args, const QString& option, QString* value)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size() || args[at + 1].isEmpty() || args.indexOf(option, at + 1) >= 0)
+        return false;
+    *value = args[at + 1].toLower();
+    args.remove(at, 2);
+    return true;
+}
+
 int runExport(QStringList args)
 {
-    if (args.size() != 2)
-        return usage("qxlayout export LAYOUT.qxf OUT.csv");
+    QString format, encoding;
+    if (!takeOption(args, QStringLiteral("--format"), &format) ||
+        !takeOption(args, QStringLiteral("--encoding"), &encoding) || args.size() != 2 ||
+        !(format.isEmpty() || format == QLatin1String("cobol") || format == QLatin1String("csv")) ||
+        !(encoding.isEmpty() || encoding == QLatin1String("utf-8") ||
+          encoding == QLatin1String("cp932")))
+        return usage("qxlayout export LAYOUT.qxf OUT.csv | OUT.cpy [--format cobol|csv] "
+                     "[--encoding utf-8|cp932]");
     Layout layout;
     if (!layout.load(args[0]))
         return ExitFailed;
     QString failure;
+    const bool cobol =
+        format == QLatin1String("cobol") ||
+        (format.isEmpty() && args[1].endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive));
+    if (cobol) {
+        const auto enc = encoding == QLatin1String("cp932") ? importer::CopybookEncoding::Cp932
+                                                            : importer::CopybookEncoding::Utf8;
+        if (!importer::saveCopybook(layout.document, args[1], enc, &failure)) {
+            printErr(failure);
+            return ExitFailed;
+        }
+        return ExitOk;
+    }
     if (!importer::saveCsvLayout(layout.document.fieldGrid(), args[1], &failure)) {
         printErr(failure); // names the path and the reason
         return ExitFailed;
