@@ -1,7 +1,8 @@
 // The main window's import and export: a COBOL copybook or a CSV file into the field grid (one
 // undo step, the record chosen from a list when the copybook holds several), and the field grid
-// out as CSV.
+// out as CSV or as a COBOL copybook.
 #include "Copybook.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "DocumentHistory.h"
 #include "F_Main.h"
@@ -27,8 +28,13 @@ QString importFilter()
 
 QString exportFilter()
 {
-    return QStringLiteral("CSV (*.csv)|*.csv");
+    return QStringLiteral("CSV (*.csv)|*.csv|COBOL コピーブック (*.cpy)|*.cpy|"
+                          "COBOL コピーブック、Shift_JIS (*.cpy)|*.cpy");
 }
+
+// The export's filter entries after CSV: a copybook in UTF-8, in CP932.
+constexpr int kCopybookFilter = 2;
+constexpr int kCopybookCp932Filter = 3;
 
 // A record as the list of records shows it: its name, what it gives, where it begins.
 QString recordChoiceText(const importer::CopybookRecord& record)
@@ -173,6 +179,22 @@ void F_Main::Menu_File_Export_Click()
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Save);
     if (!path)
         return;
+    const int filter = dialog.filterIndex();
+    const bool copybookFilter = filter == kCopybookFilter || filter == kCopybookCp932Filter;
+    if (copybookFilter || path->endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive)) {
+        const auto encoding = filter == kCopybookCp932Filter ? importer::CopybookEncoding::Cp932
+                                                             : importer::CopybookEncoding::Utf8;
+        // A name typed without an extension got the dialog's default one, .csv.
+        QString file = *path;
+        if (copybookFilter && file.endsWith(QLatin1String(".csv")))
+            file = file.chopped(4) + QStringLiteral(".cpy");
+        QString failure;
+        if (!importer::saveCopybook(*this, file, encoding, &failure))
+            m_messages->show(importer::copybookSaveFailedText() + QLatin1Char('\n') + failure,
+                             MessageBox::Buttons::Ok, MessageBox::Icon::Information,
+                             layoutfile::saveFailureTitle());
+        return;
+    }
     if (!importer::saveCsvLayout(*m_fieldGrid, *path))
         m_messages->show(importer::csvSaveFailedText(), MessageBox::Buttons::Ok,
                          MessageBox::Icon::Information, layoutfile::saveFailureTitle());

@@ -121,7 +121,9 @@ private slots:
         const auto& exported = w.cmdImport->shown()[1];
         QCOMPARE(exported.mode, dialogs::CommonDialog::Mode::Save);
         QCOMPARE(exported.dialogTitle, QStringLiteral("エクスポート"));
-        QCOMPARE(dialogs::qtNameFilters(exported.filter), QStringList{"CSV (*.csv)"});
+        QCOMPARE(dialogs::qtNameFilters(exported.filter),
+                 (QStringList{"CSV (*.csv)", "COBOL コピーブック (*.cpy)",
+                              "COBOL コピーブック、Shift_JIS (*.cpy)"}));
         QVERIFY(exported.flags & dialogs::FlagOverwritePrompt);
         QCOMPARE(exported.defaultExt, QStringLiteral("csv"));
         QCOMPARE(exported.fileName, QString()); // no layout file yet to name it after
@@ -475,6 +477,38 @@ private slots:
         back.cmdMain->answerFile(again);
         back->Menu_File_NSave->trigger();
         QCOMPARE(readFile(again), readFile(layout));
+    }
+
+    // The copybook entries of the export's dialog: a name given the dialog's .csv becomes .cpy;
+    // the Shift_JIS entry writes CP932; a row that cannot be written is named in the box.
+    void theExportWritesACopybook()
+    {
+        QTemporaryDir dir;
+        ScriptedWindow w;
+        w->setHeaderText(doc::HeaderFileId, QStringLiteral("JUCHU01"));
+        const QStringList row{"", "0", "受注番号", "JNO", "Long", "6", "S9(9)V99 COMP-3"};
+        for (int c = 1; c <= doc::FieldColumns; ++c)
+            w->fieldGrid().setCellText(1, c, row[c - 1]);
+        w.cmdImport->answerFile(dir.filePath(QStringLiteral("out.csv")), 2);
+        w->Menu_File_Export->trigger();
+        QVERIFY(w.messages->shown().empty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+        QCOMPARE(QString::fromUtf8(readFile(dir.filePath(QStringLiteral("out.cpy")))),
+                 QStringLiteral("       01  JUCHU01.\n"
+                                "           05  JNO PIC S9(9)V99 COMP-3. *> 受注番号\n"));
+        w.cmdImport->answerFile(dir.filePath(QStringLiteral("sjis.cpy")), 3);
+        w->Menu_File_Export->trigger();
+        QVERIFY(readFile(dir.filePath(QStringLiteral("sjis.cpy"))).contains("\x8e\xf3\x92\x8d"));
+
+        w->fieldGrid().setCellText(1, doc::ColId, QStringLiteral("受注 番号"));
+        w.cmdImport->answerFile(dir.filePath(QStringLiteral("bad.cpy")));
+        w->Menu_File_Export->trigger();
+        QCOMPARE(w.messages->shown().size(), size_t(1));
+        QVERIFY(w.messages->shown()[0].text.startsWith(
+            QStringLiteral("コピーブックを保存できませんでした。\n")));
+        QVERIFY(w.messages->shown()[0].text.contains(
+            QStringLiteral("行 1: フィールドID「受注 番号」")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad.cpy"))));
     }
 
     void aFailedExportSaysSo()
