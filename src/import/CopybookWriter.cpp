@@ -17,14 +17,24 @@ namespace {
 constexpr int kLastColumn = 72; // area B ends here; 73 to 80 is the identification area
 constexpr int kMaxProblems = 5;
 
-struct Item {
-    int row = 0;
-    QString group;
-    QString name;      // フィールド名
-    QString id;        // data name without its subscript
-    int subscript = 0; // (k) of the ID, 0 without one
-    QString clause;    // PIC ... USAGE ..., or COMP-1 / COMP-2 alone
-    bool sameAs(const Item& o) const { return id == o.id && clause == o.clause && name == o.name; }
+// One data description entry: an elementary item (clause set) or a group, with the subscript
+// that numbers it among its repeats (0: none) and its entries.
+struct Entry {
+    QString name;    // data name without subscripts; FILLER when empty
+    QString comment; // フィールド名, or a group name that is no COBOL word
+    QString clause;  // PIC ... for an item; empty for a group
+    int subscript = 0;
+    std::vector<int> groupSubscripts; // a group's own, all of them
+    std::vector<Entry> entries;
+    bool sameShape(const Entry& o) const
+    {
+        return name == o.name && comment == o.comment && clause == o.clause &&
+               entries.size() == o.entries.size() &&
+               std::equal(entries.begin(), entries.end(), o.entries.begin(),
+                          [](const Entry& a, const Entry& b) {
+                              return a.subscript == b.subscript && a.sameShape(b);
+                          });
+    }
 };
 
 // A COBOL word: letters, digits, hyphens and underscores, a letter among them, no hyphen or
@@ -36,14 +46,23 @@ bool isCobolWord(const QString& s)
     return word.match(s).hasMatch();
 }
 
-// "NAME(3)" into NAME and 3; a name without a single subscript stays whole with 0.
-std::pair<QString, int> splitSubscript(const QString& s)
+// "NAME(1,3)" into NAME and its subscripts; a name without them stays whole.
+std::pair<QString, std::vector<int>> splitSubscripts(const QString& s)
 {
-    static const QRegularExpression re(QStringLiteral("^(.*)\\((\\d{1,4})\\)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(.*)\\(\\s*(\\d{1,4}(?:\\s*,\\s*\\d{1,4})*)\\s*\\)$"));
     const QRegularExpressionMatch m = re.match(s);
     if (!m.hasMatch())
-        return {s, 0};
-    return {m.captured(1), m.captured(2).toInt()};
+        return {s, {}};
+    std::vector<int> subscripts;
+    for (const QString& part : m.captured(2).split(QLatin1Char(',')))
+        subscripts.push_back(part.trimmed().toInt());
+    return {m.captured(1), subscripts};
+}
+
+bool isPrefix(const std::vector<int>& prefix, const std::vector<int>& of)
+{
+    return prefix.size() <= of.size() && std::equal(prefix.begin(), prefix.end(), of.begin());
 }
 
 QString recordName(const QString& fileId)
@@ -69,53 +88,119 @@ QString clauseOf(int row, const QString& form, const QString& type, qint64 size,
     return check.value.copybookText();
 }
 
-std::vector<Item> readItems(const doc::LayoutDocument& document)
+// The entries of the field rows: a group for each グループ (numbered groups nested by their
+// subscripts, as the import names the groups of OCCURS within OCCURS), items under them.
+class EntryTree {
+public:
+    explicit EntryTree(const QString& record) { m_root.name = record; }
+
+    void addRow(int row, const grid::GridModel& g, qint64 size)
+    {
+        Entry item;
+        const QString id = g.cellText(row, doc::ColId).trimmed();
+        std::vector<int> subscripts;
+        std::tie(item.name, subscripts) = splitSubscripts(id);
+        if (item.name.isEmpty())
+            item.name = QStringLiteral("FILLER");
+        else if (!isCobolWord(item.name))
+            problem(QStringLiteral("行 %1: フィールドID「%2」は COBOL のデータ名になりません")
+                        .arg(row)
+                        .arg(id));
+        const QString name = g.cellText(row, doc::ColName).trimmed();
+        if (!name.isEmpty() && name.compare(item.name, Qt::CaseInsensitive) != 0)
+            item.comment = name;
+        QString why;
+        item.clause =
+            clauseOf(row, g.cellText(row, doc::ColForm), g.cellText(row, doc::ColType), size, &why);
+        if (!why.isEmpty())
+            problem(why);
+        Entry& group = groupOf(g.cellText(row, doc::ColGroup).trimmed());
+        // The item's own subscript is the one after its group's.
+        const std::vector<int>& outer = group.groupSubscripts;
+        if (subscripts.size() == outer.size() + 1 && isPrefix(outer, subscripts))
+            item.subscript = subscripts.back();
+        else if (!subscripts.empty() && !isPrefix(subscripts, outer))
+            problem(QStringLiteral("行 %1: フィールドID「%2」の添字がグループと合いません")
+                        .arg(row)
+                        .arg(id));
+        group.entries.push_back(std::move(item));
+    }
+    void problem(const QString& text)
+    {
+        if (++m_problems <= kMaxProblems)
+            m_messages << text;
+    }
+    Entry take()
+    {
+        if (m_problems > 0) {
+            QString message = QStringLiteral("コピーブックに書けない行があります。\n") +
+                              m_messages.join(QLatin1Char('\n'));
+            if (m_problems > kMaxProblems)
+                message += QStringLiteral("\nほか %1 件").arg(m_problems - kMaxProblems);
+            throw qx::Error(message);
+        }
+        return std::move(m_root);
+    }
+
+private:
+    // The group entry of a グループ: the one still open, a new one inside the open group whose
+    // subscripts it extends by one, or a new one in the record.
+    Entry& groupOf(const QString& label)
+    {
+        if (label.isEmpty()) {
+            m_open.clear();
+            return m_root;
+        }
+        if (!m_open.empty() && m_labels.back() == label)
+            return *m_open.back();
+        auto [name, subscripts] = splitSubscripts(label);
+        // Back out to the group it lies in (or to itself: rows after a nested group's).
+        while (!m_open.empty() &&
+               !(m_open.back()->groupSubscripts.size() + 1 == subscripts.size() &&
+                 isPrefix(m_open.back()->groupSubscripts, subscripts))) {
+            m_open.pop_back();
+            m_labels.pop_back();
+            if (!m_labels.isEmpty() && m_labels.back() == label)
+                return *m_open.back();
+        }
+        Entry& parent = m_open.empty() ? m_root : *m_open.back();
+        Entry group;
+        group.subscript = subscripts.empty() ? 0 : subscripts.back();
+        group.groupSubscripts = subscripts;
+        group.name = isCobolWord(name) ? name : QStringLiteral("FILLER");
+        if (!isCobolWord(name))
+            group.comment = label;
+        parent.entries.push_back(std::move(group));
+        // Pointers into the tree stay valid: only the innermost open group grows.
+        m_open.push_back(&parent.entries.back());
+        m_labels.push_back(label);
+        return *m_open.back();
+    }
+
+    Entry m_root;
+    std::vector<Entry*> m_open;
+    QStringList m_labels;
+    QStringList m_messages;
+    int m_problems = 0;
+};
+
+Entry readEntries(const doc::LayoutDocument& document)
 {
     const grid::GridModel& g = document.fieldGrid();
-    std::vector<Item> items;
-    QStringList problems;
-    int count = 0;
-    const auto problem = [&](const QString& text) {
-        if (++count <= kMaxProblems)
-            problems << text;
-    };
+    EntryTree tree(recordName(document.headerText(doc::HeaderFileId)));
     for (int r = 1; r <= doc::FieldRows; ++r) {
         const QString sizeText = g.cellText(r, doc::ColSize).trimmed();
         if (sizeText.isEmpty() || sizeText == QLatin1String("0"))
             break; // the list ends here, as on the sheet
         bool isNumber = false;
         const qint64 size = sizeText.toLongLong(&isNumber);
-        if (!isNumber || size < 0) {
-            problem(QStringLiteral("行 %1: サイズ「%2」は整数ではありません").arg(r).arg(sizeText));
-            continue;
-        }
-        Item item;
-        item.row = r;
-        item.group = g.cellText(r, doc::ColGroup).trimmed();
-        item.name = g.cellText(r, doc::ColName).trimmed();
-        const QString id = g.cellText(r, doc::ColId).trimmed();
-        std::tie(item.id, item.subscript) = splitSubscript(id);
-        if (item.id.isEmpty())
-            item.id = QStringLiteral("FILLER");
-        else if (!isCobolWord(item.id))
-            problem(QStringLiteral("行 %1: フィールドID「%2」は COBOL のデータ名になりません")
-                        .arg(r)
-                        .arg(id));
-        QString why;
-        item.clause =
-            clauseOf(r, g.cellText(r, doc::ColForm), g.cellText(r, doc::ColType), size, &why);
-        if (!why.isEmpty())
-            problem(why);
-        items.push_back(std::move(item));
+        if (!isNumber || size < 0)
+            tree.problem(
+                QStringLiteral("行 %1: サイズ「%2」は整数ではありません").arg(r).arg(sizeText));
+        else
+            tree.addRow(r, g, size);
     }
-    if (count > 0) {
-        QString message = QStringLiteral("コピーブックに書けない行があります。\n") +
-                          problems.join(QLatin1Char('\n'));
-        if (count > kMaxProblems)
-            message += QStringLiteral("\nほか %1 件").arg(count - kMaxProblems);
-        throw qx::Error(message);
-    }
-    return items;
+    return tree.take();
 }
 
 // Lines of fixed form, each within column 72 in the bytes of the copybook's encoding.
@@ -179,98 +264,36 @@ private:
     QString m_out;
 };
 
-// Consecutive items (or runs of them) numbered 1..n that repeat the first: n, else 1.
-template <typename Run, typename Same>
-int repeats(const std::vector<Run>& runs, size_t at, Same same)
+// The entries numbered 1, 2, ... n that repeat the first: one entry with OCCURS n. An entry
+// numbered otherwise keeps its number in its name.
+void writeEntries(FixedForm& form, const std::vector<Entry>& entries, int depth)
 {
-    int n = 1;
-    while (at + size_t(n) < runs.size() && same(runs[at + size_t(n)], runs[at], n + 1))
-        ++n;
-    return n;
-}
-
-void writeItems(FixedForm& form, const std::vector<Item>& items, int depth)
-{
-    for (size_t i = 0; i < items.size();) {
-        const Item& it = items[i];
-        const int level = 5 * depth;
-        int n = 1;
-        if (it.subscript == 1)
-            n = repeats(items, i, [](const Item& a, const Item& first, int k) {
-                return a.subscript == k && a.id == first.id && a.clause == first.clause &&
-                       a.name == first.name;
-            });
-        QString head = QStringLiteral("%1  %2").arg(level, 2, 10, QLatin1Char('0')).arg(it.id);
-        if (n > 1 || it.subscript == 1)
+    for (size_t i = 0; i < entries.size();) {
+        const Entry& e = entries[i];
+        size_t n = 1;
+        if (e.subscript == 1)
+            while (i + n < entries.size() && entries[i + n].subscript == int(n + 1) &&
+                   entries[i + n].sameShape(e))
+                ++n;
+        QString head = QStringLiteral("%1  %2").arg(5 * depth, 2, 10, QLatin1Char('0')).arg(e.name);
+        if (e.subscript == 1)
             head += QStringLiteral(" OCCURS %1 TIMES").arg(n);
-        else if (it.subscript > 0) // a subscript that does not start a run: keep it apart
-            head = QStringLiteral("%1  %2-%3")
-                       .arg(level, 2, 10, QLatin1Char('0'))
-                       .arg(it.id)
-                       .arg(it.subscript);
-        const bool named = !it.name.isEmpty() && it.name.compare(it.id, Qt::CaseInsensitive) != 0;
-        form.entry(depth, head, it.clause, named ? it.name : QString());
-        i += size_t(n);
+        else if (e.subscript > 1)
+            head += QStringLiteral("-%1").arg(e.subscript);
+        form.entry(depth, head, e.clause, e.comment);
+        writeEntries(form, e.entries, depth + 1);
+        i += n;
     }
 }
-
-struct GroupRun {
-    QString group; // without its subscript
-    int subscript = 0;
-    std::vector<Item> items;
-};
 
 } // namespace
 
 QString copybookText(const doc::LayoutDocument& document, CopybookEncoding encoding)
 {
-    const std::vector<Item> items = readItems(document);
-    // Consecutive rows of one グループ; rows without one stand alone.
-    std::vector<GroupRun> runs;
-    for (const Item& it : items) {
-        if (it.group.isEmpty() || runs.empty() || runs.back().items.front().group != it.group) {
-            GroupRun run;
-            std::tie(run.group, run.subscript) = splitSubscript(it.group);
-            runs.push_back(std::move(run));
-        }
-        runs.back().items.push_back(it);
-    }
+    const Entry record = readEntries(document);
     FixedForm form(encoding);
-    form.entry(0, QStringLiteral("01  %1").arg(recordName(document.headerText(doc::HeaderFileId))),
-               QString(), QString());
-    for (size_t i = 0; i < runs.size();) {
-        const GroupRun& run = runs[i];
-        if (run.items.front().group.isEmpty()) {
-            writeItems(form, run.items, 1);
-            ++i;
-            continue;
-        }
-        int n = 1;
-        if (run.subscript == 1)
-            n = repeats(runs, i, [](const GroupRun& a, const GroupRun& first, int k) {
-                return a.subscript == k && a.group == first.group &&
-                       a.items.size() == first.items.size() &&
-                       std::equal(a.items.begin(), a.items.end(), first.items.begin(),
-                                  [](const Item& x, const Item& y) {
-                                      return x.id == y.id && x.clause == y.clause &&
-                                             x.name == y.name;
-                                  });
-            });
-        const QString group = n > 1 || run.subscript == 1 ? run.group : run.items.front().group;
-        // A group name that is no COBOL word (a Japanese one) is kept as the group's comment.
-        const bool word = isCobolWord(group);
-        QString head = QStringLiteral("05  %1").arg(word ? group : QStringLiteral("FILLER"));
-        if (n > 1 || run.subscript == 1)
-            head += QStringLiteral(" OCCURS %1 TIMES").arg(n);
-        form.entry(1, head, QString(), word ? QString() : group);
-        std::vector<Item> inner = run.items;
-        if (n > 1 || run.subscript == 1)
-            for (Item& it : inner)
-                if (it.subscript == 1 || it.subscript == 0)
-                    it.subscript = 0; // the group's subscript, not the item's own
-        writeItems(form, inner, 2);
-        i += size_t(n);
-    }
+    form.entry(0, QStringLiteral("01  %1").arg(record.name), QString(), QString());
+    writeEntries(form, record.entries, 1);
     return form.text();
 }
 

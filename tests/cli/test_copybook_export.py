@@ -17,9 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 COPYBOOKS = os.path.join(HERE, "..", "import", "copybooks")
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 # Records of the import tests' table that one layout each gives (REDEFINES left out).
-# occurs.cpy nests OCCURS in OCCURS (IDs with two subscripts), which the export does not write.
-TABLE = ["fixed-form.cpy", "usages.cpy", "edited.cpy", "segment.cpy", "records.cpy",
-         "free-form.cpy"]
+TABLE = ["fixed-form.cpy", "usages.cpy", "edited.cpy", "occurs.cpy", "segment.cpy",
+         "records.cpy", "free-form.cpy"]
 
 
 def run(*args):
@@ -37,14 +36,15 @@ def rows(path):
     return [out.get(r, [""] * 7) for r in range(1, max(out, default=0) + 1)]
 
 
-def listing_items(listing):
+def listing_items(listing, pictures=False):
     """cobc's --tsymbols listing: the elementary items of the first record as (name, offset,
-    size), each OCCURS repeated, offsets counted from the record's start."""
+    size), each OCCURS repeated, offsets counted from the record's start; with pictures, the
+    picture and usage cobc lists as a fourth."""
     head = None
     entries = []
     for line in listing.splitlines():
         if line.startswith("SIZE  TYPE"):
-            head = (line.index("LVL"), line.index("NAME"))
+            head = (line.index("LVL"), line.index("NAME"), line.index("PICTURE"))
             continue
         if head is None or len(line) <= head[1]:
             continue
@@ -54,11 +54,12 @@ def listing_items(listing):
         rest = line[head[1]:]
         m = re.search(r"OCCURS (\d+)", rest)
         entries.append((int(level), rest.split(",")[0].split()[0], int(size),
-                        int(m.group(1)) if m else 1))
+                        int(m.group(1)) if m else 1, line[head[2]:].strip()))
     # A tree by levels, then walked.
     root, stack = None, []
-    for level, name, size, occurs in entries:
-        node = {"level": level, "name": name, "size": size, "occurs": occurs, "kids": []}
+    for level, name, size, occurs, picture in entries:
+        node = {"level": level, "name": name, "size": size, "occurs": occurs, "kids": [],
+                "picture": picture}
         if level == 1:
             if root is not None:
                 break
@@ -73,7 +74,8 @@ def listing_items(listing):
     def walk(n):
         for _ in range(n["occurs"]):
             if not n["kids"]:
-                items.append((n["name"].upper(), offset[0], n["size"]))
+                items.append((n["name"].upper(), offset[0], n["size"])
+                             + ((n["picture"],) if pictures else ()))
                 offset[0] += n["size"]
             for k in n["kids"]:
                 walk(k)
@@ -81,7 +83,7 @@ def listing_items(listing):
     return items
 
 
-def compile_listing(folder, copybook):
+def compile_listing(folder, copybook, pictures=False):
     program = os.path.join(folder, "wrapper.cob")
     with open(program, "w", encoding="utf-8") as f:
         f.write("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. EXPORTED.\n"
@@ -94,7 +96,7 @@ def compile_listing(folder, copybook):
     if p.returncode != 0:
         raise AssertionError("cobc refused the export:\n" + p.stderr + open(copybook).read())
     with open(listing, encoding="utf-8", errors="replace") as f:
-        return listing_items(f.read())
+        return listing_items(f.read(), pictures)
 
 
 def layout_items(field_rows):
@@ -188,6 +190,24 @@ class CopybookExport(unittest.TestCase):
                     self.assertTrue(b[2].startswith(a[2]), (a, b))
                     if b[6]:
                         self.assertEqual(a[6], b[6])
+
+    def test_two_copybooks_of_one_size_stay_apart(self):
+        sources = {"packed": ["AMT PIC S9(9)V99 COMP-3", "QTY PIC S9(7) COMP-3"],
+                   "display_and_binary": ["AMT PIC S9(5)V9", "QTY PIC S9(9) COMP"]}
+        layouts = {}
+        for name, items in sources.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as d:
+                source = os.path.join(d, "source.cpy")
+                with open(source, "w", encoding="utf-8") as f:
+                    f.write("       01  REC.\n" + "".join("           05  %s.\n" % i for i in items))
+                expected = compile_listing(d, source, pictures=True)
+                layout = os.path.join(d, "l.qxf")
+                self.assertEqual(run("import", source, layout).returncode, 0)
+                layouts[name] = rows(layout)
+                out = os.path.join(d, "out.cpy")
+                self.assertEqual(run("export", layout, out).returncode, 0)
+                self.assertEqual(compile_listing(d, out, pictures=True), expected)
+        self.assertNotEqual(layouts["packed"], layouts["display_and_binary"])
 
     def test_refusals_name_the_rows(self):
         with tempfile.TemporaryDirectory() as d:
