@@ -202,6 +202,21 @@ class QxLayoutTest(unittest.TestCase):
                 self.assertTrue(os.path.exists(out))
                 os.remove(out)
 
+    def test_a_form_of_another_size_or_not_understood_is_warned_of(self):
+        """Each row whose 形式 does not fit its サイズ, or is not understood, is named on standard
+        error as the status line names it; the sheet is drawn and the exit code is 0."""
+        fields = [["", "0", "a", "A", "Long", "5", "S9(7) COMP-3"],
+                  ["", "0", "b", "B", "Text", "4", ""],
+                  ["", "0", "c", "C", "Double", "6", "s9(9)v99 comp-3"],
+                  ["", "0", "d", "D", "Text", "2", "Q(2)"]]
+        out = os.path.join(self.dir, "out.xls")
+        r = self.run_tool("generate", self.write_layout(layout(fields=fields)), out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            "警告: 行 1: 形式 S9(7) COMP-3 は 4 バイト、サイズは 5 バイトです",
+            "警告: 行 4: 形式「Q(2)」は読めません（1 文字目: 「Q」は PICTURE の文字ではありません）"])
+        self.assertTrue(os.path.exists(out))
+
     def test_unwritable_output_fails(self):
         r = self.run_tool("generate", self.write_layout(layout()),
                           os.path.join(self.dir, "no-such-folder", "out.xls"))

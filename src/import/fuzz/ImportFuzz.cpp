@@ -1,7 +1,9 @@
 // Fuzzes the copybook and CSV readers: any bytes are either imported or refused with qx::Error;
-// an import gives no more than 500 rows, each of which the field grid's cells accept. The first
-// byte chooses the reader (even: copybook, odd: CSV).
+// an import gives no more than 500 rows, each of which the field grid's cells accept, and which
+// the copybook writer writes or refuses with qx::Error. The first byte chooses the reader (even:
+// copybook, odd: CSV).
 #include "Copybook.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "QxError.h"
 
@@ -19,6 +21,12 @@ void check(const importer::ImportedLayout& layout, const grid::GridModel& grid)
         for (int c = 1; c <= doc::FieldColumns; ++c)
             if (!grid.acceptsText(c, row[size_t(c - 1)]))
                 std::abort();
+    doc::PlainLayoutDocument document;
+    importer::applyLayout(layout, document);
+    try {
+        (void)importer::copybookText(document);
+    } catch (const qx::Error&) {
+    }
 }
 
 } // namespace
