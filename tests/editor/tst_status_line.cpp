@@ -1,9 +1,26 @@
 // The status line's texts, read from the field grid as the generation run reads it: the count
-// and total, a record size that differs, rows that are not drawn, and a size the run refuses.
+// and total, a record size that differs, rows that are not drawn, a size the run refuses, and a
+// 形式 that does not fit its row.
 #include "LayoutDocument.h"
 #include "StatusLine.h"
 
 #include <QTest>
+
+namespace {
+
+// A field grid of rows "group|key|name|id|type|size|形式" from row 1.
+std::unique_ptr<grid::GridModel> gridOf(const QStringList& rows)
+{
+    auto grid = doc::makeFieldGrid();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(QLatin1Char('|'));
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setCellText(r + 1, c + 1, cells[c]);
+    }
+    return grid;
+}
+
+} // namespace
 
 class TestStatusLine : public QObject {
     Q_OBJECT
@@ -77,12 +94,7 @@ private slots:
         QFETCH(QString, mismatch);
         QFETCH(QString, undrawn);
         QFETCH(QString, refusal);
-        const auto grid = doc::makeFieldGrid();
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList cells = rows[r].split(QLatin1Char('|'));
-            for (int c = 0; c < cells.size(); ++c)
-                grid->setCellText(r + 1, c + 1, cells[c]);
-        }
+        const auto grid = gridOf(rows);
         const editor::StatusLine line = editor::statusLine(*grid, recordSize);
         QCOMPARE(line.summary, summary);
         QCOMPARE(line.mismatch, mismatch);
@@ -115,12 +127,7 @@ private slots:
     {
         QFETCH(QStringList, rows);
         QFETCH(QString, form);
-        const auto grid = doc::makeFieldGrid();
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList cells = rows[r].split(QLatin1Char('|'));
-            for (int c = 0; c < cells.size(); ++c)
-                grid->setCellText(r + 1, c + 1, cells[c]);
-        }
+        const auto grid = gridOf(rows);
         const editor::StatusLine line = editor::statusLine(*grid, QString());
         QCOMPARE(line.form, form);
         QCOMPARE(line.text().contains(form), true);
