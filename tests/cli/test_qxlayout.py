@@ -217,6 +217,23 @@ class QxLayoutTest(unittest.TestCase):
             "警告: 行 4: 形式「Q(2)」は読めません（1 文字目: 「Q」は PICTURE の文字ではありません）"])
         self.assertTrue(os.path.exists(out))
 
+    def test_the_sheet_does_not_show_the_form_or_the_data_settings(self):
+        """The example layout with a 形式 in every row and data settings draws the same .xls
+        byte for byte."""
+        sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                              "sample.qxf")
+        with open(sample, encoding="utf-8") as f:
+            doc = json.load(f)
+        sizes = {r: v for r, c, v in doc["cells"] if c == 6 and r > 100}
+        doc["cells"] += [[r, 7, "X(%s)" % v] for r, v in sizes.items()]
+        doc["cells"] += [[2, 1, "IBM-930"], [2, 2, "CRLF"], [2, 3, "little"]]
+        plain, marked = os.path.join(self.dir, "plain.xls"), os.path.join(self.dir, "marked.xls")
+        self.assertEqual(self.run_tool("generate", sample, plain).returncode, 0)
+        r = self.run_tool("generate", self.write_layout(doc), marked)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        with open(plain, "rb") as a, open(marked, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
     def test_unwritable_output_fails(self):
         r = self.run_tool("generate", self.write_layout(layout()),
                           os.path.join(self.dir, "no-such-folder", "out.xls"))
