@@ -65,6 +65,16 @@ bool isPrefix(const std::vector<int>& prefix, const std::vector<int>& of)
     return prefix.size() <= of.size() && std::equal(prefix.begin(), prefix.end(), of.begin());
 }
 
+// A comment on one line: line breaks, tabs and other control characters become blanks.
+QString commentText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return out.simplified();
+}
+
 QString recordName(const QString& fileId)
 {
     QString name = fileId.trimmed();
@@ -106,7 +116,7 @@ public:
             problem(QStringLiteral("行 %1: フィールドID「%2」は COBOL のデータ名になりません")
                         .arg(row)
                         .arg(id));
-        const QString name = g.cellText(row, doc::ColName).trimmed();
+        const QString name = commentText(g.cellText(row, doc::ColName));
         if (!name.isEmpty() && name.compare(item.name, Qt::CaseInsensitive) != 0)
             item.comment = name;
         QString why;
@@ -169,7 +179,7 @@ private:
         group.groupSubscripts = subscripts;
         group.name = isCobolWord(name) ? name : QStringLiteral("FILLER");
         if (!isCobolWord(name))
-            group.comment = label;
+            group.comment = commentText(label);
         parent.entries.push_back(std::move(group));
         // Pointers into the tree stay valid: only the innermost open group grows.
         m_open.push_back(&parent.entries.back());
@@ -303,7 +313,18 @@ QByteArray writeCopybook(const doc::LayoutDocument& document, CopybookEncoding e
     if (encoding == CopybookEncoding::Utf8)
         return text.toUtf8();
     cp::Converter converter(cp::CodePage::ShiftJis);
-    return converter.encode(text);
+    std::vector<cp::Problem> problems;
+    QByteArray bytes = converter.encode(text, &problems);
+    if (!problems.empty()) {
+        // The line of the first character Shift_JIS has not, as the user wrote it.
+        const qsizetype at = problems.front().offset;
+        const qsizetype from = text.lastIndexOf(QLatin1Char('\n'), at) + 1;
+        throw qx::Error(
+            QStringLiteral("Shift_JIS にない文字「%1」があるため書けません（%2）。")
+                .arg(QString::fromUcs4(&problems.front().character, 1),
+                     text.mid(from, text.indexOf(QLatin1Char('\n'), at) - from).trimmed()));
+    }
+    return bytes;
 }
 
 QString copybookSaveFailedText()

@@ -226,6 +226,24 @@ class CopybookExport(unittest.TestCase):
             self.assertIn("ほか 3 件", p.stderr)
             self.assertFalse(os.path.exists(out))
 
+    def test_a_name_with_line_breaks_and_a_character_shift_jis_has_not(self):
+        with tempfile.TemporaryDirectory() as d:
+            layout = os.path.join(d, "odd.qxf")
+            cells = [[1, 2, "ODD"], [101, 3, "説明\n二行目\tタブ"], [101, 4, "A"],
+                     [101, 5, "Text"], [101, 6, "3"], [102, 3, "絵文字 😀"], [102, 4, "B"],
+                     [102, 5, "Text"], [102, 6, "1"]]
+            with open(layout, "w", encoding="utf-8") as f:
+                json.dump({"format": "quixa-grid", "version": 1, "columns": 500, "rows": 600,
+                           "cells": cells}, f, ensure_ascii=False)
+            out = os.path.join(d, "odd.cpy")
+            self.assertEqual(run("export", layout, out).returncode, 0)
+            self.assertIn("PIC X(3). *> 説明 二行目 タブ\n", open(out, encoding="utf-8").read())
+            self.assertEqual(compile_listing(d, out), [("A", 0, 3), ("B", 3, 1)])
+            p = run("export", layout, out, "--encoding", "cp932")
+            self.assertEqual(p.returncode, 1)
+            self.assertIn("Shift_JIS にない文字「😀」があるため書けません（05  B PIC X. *> 絵文字 😀）",
+                          p.stderr)
+
     def test_cp932_and_a_long_name_carried_onto_comment_lines(self):
         with tempfile.TemporaryDirectory() as d:
             layout = os.path.join(d, "long.qxf")
