@@ -16,9 +16,11 @@ QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 HERE = os.path.dirname(os.path.abspath(__file__))
 COPYBOOKS = os.path.join(HERE, "..", "import", "copybooks")
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
-# Records of the import tests' table that one layout each gives (REDEFINES left out).
-TABLE = ["fixed-form.cpy", "usages.cpy", "edited.cpy", "occurs.cpy", "segment.cpy",
-         "records.cpy", "free-form.cpy"]
+# The copybooks and records of the import tests' table (REDEFINES left out by the import).
+TABLE = [("fixed-form.cpy", None), ("usages.cpy", None), ("edited.cpy", None),
+         ("occurs.cpy", None), ("segment.cpy", None), ("records.cpy", None),
+         ("records.cpy", "body-rec"), ("records.cpy", "BODY-REC-ALT"),
+         ("records.cpy", "WORK-COUNT"), ("free-form.cpy", None), ("program.cbl", None)]
 
 
 def run(*args):
@@ -158,11 +160,13 @@ class CopybookExport(unittest.TestCase):
         return field_rows, rows(again)
 
     def test_import_table_and_examples(self):
-        sources = [os.path.join(COPYBOOKS, n) for n in TABLE] + [os.path.join(EXAMPLES, "juchu.cpy")]
-        for source in sources:
-            with self.subTest(source=os.path.basename(source)), tempfile.TemporaryDirectory() as d:
+        sources = [(os.path.join(COPYBOOKS, n), r) for n, r in TABLE]
+        sources.append((os.path.join(EXAMPLES, "juchu.cpy"), None))
+        for source, record in sources:
+            with self.subTest(source=os.path.basename(source), record=record), \
+                    tempfile.TemporaryDirectory() as d:
                 layout = os.path.join(d, "in.qxf")
-                p = run("import", source, layout)
+                p = run("import", source, layout, *(["--record", record] if record else []))
                 self.assertEqual(p.returncode, 0, p.stderr)
                 before, after = self.round_trip(d, layout)
                 # Every column but グループ of a nameless or Japanese group comes back, 形式 too.
