@@ -1,15 +1,49 @@
-// データ形式: the dialog's choices and the defaults that follow the code page, the command as one
-// undo step, and the settings through save and open; a text of a newer version kept.
+// How a layout says its bytes are written, in the main window: the 形式 editor, and データ形式 (the
+// dialog's choices and the defaults that follow the code page, the command as one undo step, and
+// the settings through save and open; a text of a newer version kept).
 #include "DataSettingsDialog.h"
 #include "DocumentHistory.h"
 #include "ScriptedWindow.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 class TestDataSettings : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    // The 形式 editor takes a picture as typed, without input-method composition; whatever it
+    // holds is kept, the cell's mark and the status line say what is wrong, and the edit is one
+    // undo step.
+    void theFormEditorKeepsWhatIsTyped()
+    {
+        ScriptedWindow w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.main.get()));
+        w->fieldGrid().setCellText(1, doc::ColType, QStringLiteral("Long"));
+        w->fieldGrid().setCellText(1, doc::ColSize, QStringLiteral("5"));
+        w->history().restart();
+        const QModelIndex idx = w->fieldGrid().index(0, doc::ColForm - 1);
+        w->Spd_Main->setFocus();
+        w->Spd_Main->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+        w->Spd_Main->edit(idx);
+        auto* editor = qobject_cast<QLineEdit*>(w->Spd_Main->cellEditor());
+        QVERIFY(editor);
+        QVERIFY(!editor->testAttribute(Qt::WA_InputMethodEnabled));
+        QTest::keyClicks(editor, QStringLiteral("s9(7) comp-3"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(w->fieldGrid().cellText(1, doc::ColForm), QStringLiteral("s9(7) comp-3"));
+        QCOMPARE(w->fieldGrid().cellText(1, doc::ColSize), QStringLiteral("5"));
+        QCOMPARE(w->history().stack().count(), 1);
+        QVERIFY(w->Lbl_Status->text().contains(
+            QStringLiteral("行 1: 形式 S9(7) COMP-3 は 4 バイト、サイズは 5 バイトです")));
+        w->history().undo();
+        QCOMPARE(w->fieldGrid().cellText(1, doc::ColForm), QString());
+        QVERIFY(!w->Lbl_Status->text().contains(QStringLiteral("形式")));
+    }
+
     void defaultsFollowTheCodePage_data()
     {
         QTest::addColumn<int>("page");

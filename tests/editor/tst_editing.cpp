@@ -111,31 +111,6 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
-    // The 形式 editor takes a picture as typed, without input-method composition; whatever it
-    // holds is kept, the cell's mark and the status line say what is wrong, and the edit is one
-    // undo step.
-    void theFormEditorKeepsWhatIsTyped()
-    {
-        ScriptedWindow w;
-        showActive(*w.main);
-        w->fieldGrid().setCellText(1, doc::ColType, QStringLiteral("Long"));
-        w->fieldGrid().setCellText(1, doc::ColSize, QStringLiteral("5"));
-        w->history().restart();
-        QLineEdit* editor = openTextEditor(*w.main, 1, doc::ColForm);
-        QVERIFY(editor);
-        QVERIFY(!editor->testAttribute(Qt::WA_InputMethodEnabled));
-        QTest::keyClicks(editor, QStringLiteral("s9(7) comp-3"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(w->fieldGrid().cellText(1, doc::ColForm), QStringLiteral("s9(7) comp-3"));
-        QCOMPARE(w->fieldGrid().cellText(1, doc::ColSize), QStringLiteral("5"));
-        QCOMPARE(w->history().stack().count(), 1);
-        QVERIFY(w->Lbl_Status->text().contains(
-            QStringLiteral("行 1: 形式 S9(7) COMP-3 は 4 バイト、サイズは 5 バイトです")));
-        w->history().undo();
-        QCOMPARE(w->fieldGrid().cellText(1, doc::ColForm), QString());
-        QVERIFY(!w->Lbl_Status->text().contains(QStringLiteral("形式")));
-    }
-
     void pendingEditsAreCommittedBeforeTheDocumentIsRead_data()
     {
         QTest::addColumn<QString>("command");

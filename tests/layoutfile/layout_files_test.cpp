@@ -358,45 +358,6 @@ TEST_F(LayoutFilesTest, TextOutsideTheMapOpensQuietlyStaysOutOfTheDocumentAndIsS
         EXPECT_EQ(back.cellText(r, c), QStringLiteral("外%1.%2").arg(r).arg(c));
 }
 
-TEST_F(LayoutFilesTest, DataSettingsTravelInRowTwoAndAnUnchangedFileSavesByteForByte)
-{
-    // Settings as texts, an unknown one among them: it comes back as it was.
-    const QStringList settings{QStringLiteral("IBM-930"), QStringLiteral("CRLF"), QString(),
-                               QStringLiteral("IEEE"), QStringLiteral("zebra")};
-    for (int i = 1; i <= doc::DataSettingCount; ++i)
-        m_document.setDataSettingText(i, settings[i - 1]);
-    const QString file = path(QStringLiteral("settings.qxf"));
-    saveAs(file);
-    grid::GridModel stored(500, 600);
-    ASSERT_TRUE(stored.loadFromFile(file));
-    for (int i = 1; i <= doc::DataSettingCount; ++i) {
-        EXPECT_EQ(stored.cellText(2, i), settings[i - 1]);
-        m_document.setDataSettingText(i, QStringLiteral("x"));
-    }
-    open(file);
-    for (int i = 1; i <= doc::DataSettingCount; ++i)
-        EXPECT_EQ(m_document.dataSettingText(i), settings[i - 1]);
-
-    // A layout file written before the settings and the 形式 column opens with the defaults and
-    // saves again unchanged.
-    // The grid's own writer gives the bytes the program wrote before.
-    grid::GridModel earlier(500, 600);
-    ASSERT_TRUE(earlier.loadFromFile(QStringLiteral(QX_SOURCE_DIR "/examples/sample.qxf")));
-    const QString sample = path(QStringLiteral("sample.qxf"));
-    ASSERT_TRUE(earlier.saveToFile(sample));
-    QFile in(sample);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray before = in.readAll();
-    open(sample);
-    for (int i = 1; i <= doc::DataSettingCount; ++i)
-        EXPECT_TRUE(m_document.dataSettingText(i).isEmpty());
-    const QString copy = path(QStringLiteral("sample-again.qxf"));
-    saveAs(copy);
-    QFile out(copy);
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    EXPECT_EQ(out.readAll(), before);
-}
-
 TEST_F(LayoutFilesTest, OpenAndSaveAsMakeTheirDialogSettingsInOrder)
 {
     const QStringList saveAsCalls = {QStringLiteral("fileName=*.qxf"),
