@@ -1,10 +1,12 @@
-// Importing a 500-field copybook and a 500-row CSV into a layout, and exporting the CSV: read,
-// checked and put into the field grid, as the menu and `qxlayout import` do (the aim is under
-// 5 ms each); reading copybooks with long REDEFINES chains, and refusing the largest inputs.
+// Importing a 500-field copybook and a 500-row CSV into a layout, and exporting the CSV and the
+// copybook: read, checked and put into the field grid, as the menu and `qxlayout import` do, and
+// written back (the aim is under 5 ms each); reading copybooks with long REDEFINES chains, and
+// refusing the largest inputs.
 //   bench_import                      runs the benchmarks
 //   bench_import --write-inputs DIR   writes DIR/largest.cpy, DIR/largest.csv and the long and
 //                                     refused inputs below, to time the command-line tool on them
 #include "Copybook.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "ImportedLayout.h"
 #include "QxError.h"
@@ -196,6 +198,28 @@ void BM_RefuseBlankCsvLines(benchmark::State& state)
     }
 }
 
+// The layout of the largest copybook written as a copybook again: groups, the OCCURS table,
+// pictures from 形式 and the Japanese names as comments.
+void exportCopybook(benchmark::State& state, importer::CopybookEncoding encoding)
+{
+    doc::PlainLayoutDocument document;
+    importer::applyLayout(importer::Copybook::read(largestCopybook()).layout(), document);
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes = importer::writeCopybook(document, encoding).size());
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_ExportCopybook500(benchmark::State& state)
+{
+    exportCopybook(state, importer::CopybookEncoding::Utf8);
+}
+
+void BM_ExportCopybook500Cp932(benchmark::State& state)
+{
+    exportCopybook(state, importer::CopybookEncoding::Cp932);
+}
+
 int writeInputs(const char* folder)
 {
     const QDir dir(QString::fromLocal8Bit(folder));
@@ -226,6 +250,8 @@ BENCHMARK(BM_ImportRedefinesChain)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCopybook500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCopybook500Cp932)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

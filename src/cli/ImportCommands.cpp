@@ -2,6 +2,7 @@
 #include "ImportCommands.h"
 
 #include "CliOutput.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "ImportedLayout.h"
 #include "LayoutFiles.h"
@@ -19,14 +20,17 @@ const char* const kImportUsage =
     "インポートとエクスポート:\n"
     "        qxlayout import INPUT OUT.qxf [--record NAME]\n"
     "        qxlayout export LAYOUT.qxf OUT.csv\n"
+    "        qxlayout export LAYOUT.qxf OUT.cpy [--format cobol] [--encoding cp932]\n"
     "        qxlayout generate INPUT OUTPUT.xls [--record NAME]\n"
     "\n"
     "import は COBOL のコピー句 (.cpy, .cbl, .cob, .copy) か CSV ファイル (.csv) を OUT.qxf の\n"
     "フィールド行に取り込みます。既にある OUT.qxf はヘッダーの値をそのまま残し、コピー句からは\n"
     "レコードサイズ（ファイルID が空ならファイルID も）が入ります。--record は 01 レコードが\n"
     "いくつもあるとき、その一つを選びます（指定がなければ最初のもの）。export はフィールド行を\n"
-    "CSV（BOM 付き UTF-8、CR LF）に書き出します。generate はレイアウトファイルの代わりに\n"
-    "コピー句か CSV ファイルも読みます。警告は標準エラーに出ます。\n";
+    "CSV（BOM 付き UTF-8、CR LF）に書き出します。OUT.cpy か --format cobol では固定形式の\n"
+    "COBOL コピー句（UTF-8、--encoding cp932 で CP932）に書き出し、グループはグループ項目に、\n"
+    "形式（空ならタイプとサイズから決まる形）は PICTURE になります。generate はレイアウト\n"
+    "ファイルの代わりにコピー句か CSV ファイルも読みます。警告は標準エラーに出ます。\n";
 
 namespace {
 
@@ -135,16 +139,47 @@ int runImport(QStringList args)
     return ExitOk;
 }
 
+// Takes "--NAME VALUE" out of the arguments. False when it has no value or comes twice.
+bool takeOption(QStringList& args, const QString& option, QString* value)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size() || args[at + 1].isEmpty() || args.indexOf(option, at + 1) >= 0)
+        return false;
+    *value = args[at + 1].toLower();
+    args.remove(at, 2);
+    return true;
+}
+
 int runExport(QStringList args)
 {
-    if (args.size() != 2)
-        return usage("qxlayout export LAYOUT.qxf OUT.csv");
+    QString format, encoding;
+    if (!takeOption(args, QStringLiteral("--format"), &format) ||
+        !takeOption(args, QStringLiteral("--encoding"), &encoding) || args.size() != 2 ||
+        !(format.isEmpty() || format == QLatin1String("cobol") || format == QLatin1String("csv")) ||
+        !(encoding.isEmpty() || encoding == QLatin1String("utf-8") ||
+          encoding == QLatin1String("cp932")))
+        return usage("qxlayout export LAYOUT.qxf OUT.csv | OUT.cpy [--format cobol|csv] "
+                     "[--encoding utf-8|cp932]");
     if (refuseSameFile(args[0], args[1]))
         return ExitUsage;
     Layout layout;
     if (!layout.load(args[0]))
         return ExitFailed;
     QString failure;
+    const bool cobol =
+        format == QLatin1String("cobol") ||
+        (format.isEmpty() && args[1].endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive));
+    if (cobol) {
+        const auto enc = encoding == QLatin1String("cp932") ? importer::CopybookEncoding::Cp932
+                                                            : importer::CopybookEncoding::Utf8;
+        if (!importer::saveCopybook(layout.document, args[1], enc, &failure)) {
+            printErr(failure);
+            return ExitFailed;
+        }
+        return ExitOk;
+    }
     if (!importer::saveCsvLayout(layout.document.fieldGrid(), args[1], &failure)) {
         printErr(failure); // names the path and the reason
         return ExitFailed;

@@ -10,6 +10,7 @@
 #include "QxVersion.h"
 #include "SaveFile.h"
 #include "SheetWriters.h"
+#include "StatusLine.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -99,6 +100,14 @@ void warnOfUndrawnRows(const doc::LayoutDocument& document)
                  .arg(sheet::endReason(*list.end)));
 }
 
+// A 形式 not understood or of another size than サイズ: one warning a row, as the status line
+// words it. The sheet is drawn all the same.
+void warnOfFormProblems(const doc::LayoutDocument& document)
+{
+    for (const QString& problem : editor::formProblems(document.fieldGrid()))
+        printErr(QStringLiteral("警告: %1").arg(problem));
+}
+
 // What is wrong with the arguments of generate, for the usage error.
 QString generateProblem(const QStringList& args, bool optionsOk)
 {
@@ -126,6 +135,7 @@ int generate(const QString& layoutPath, const QString& outputPath, const QString
         return status;
     try {
         warnOfUndrawnRows(document);
+        warnOfFormProblems(document);
         progress::NullProgressReporter progress;
         LayoutGenerator generator(document, progress, writer);
         generator.run(outputPath);

@@ -1,6 +1,7 @@
-// Everything a layout document holds, as plain values: the seven header texts and the texts of
-// the field grid's rows 1..FieldRows, columns 1..FieldColumns. Undo keeps states of the document
-// in it, and a command that replaces the whole document (an import) hands its result over in it.
+// Everything a layout document holds, as plain values: the seven header texts, the data settings'
+// texts and the texts of the field grid's rows 1..FieldRows, columns 1..FieldColumns. Undo keeps
+// states of the document in it, and a command that replaces the whole document (an import) hands
+// its result over in it.
 #pragma once
 
 #include "LayoutDocument.h"
@@ -21,11 +22,13 @@ public:
     // Positions outside the document read as empty text; writing them does nothing.
     QString header(int field) const;
     void setHeader(int field, const QString& text);
+    QString dataSetting(int item) const;
+    void setDataSetting(int item, const QString& text);
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
 
-    // Makes document hold this content: every header text and every field cell, with one repaint
-    // of the field grid.
+    // Makes document hold this content: every header text, data setting and field cell, with one
+    // repaint of the field grid.
     void writeTo(LayoutDocument& document) const;
 
     bool operator==(const DocumentContent&) const = default;
@@ -41,6 +44,7 @@ private:
     }
 
     std::array<QString, HeaderCount> m_header;
+    std::array<QString, DataSettingCount> m_dataSettings;
     std::vector<QString> m_cells; // row by row, FieldColumns cells to a row
 };
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 namespace doc {
@@ -32,13 +33,18 @@ enum FieldColumn : int {
     ColId,        // "フィールドID"
     ColType,      // "タイプ"
     ColSize,      // "サイズ"
+    ColForm,      // "形式": how the field's bytes are written; the sheet does not show it
 };
-inline constexpr int FieldColumns = 6;
+inline constexpr int FieldColumns = 7;
 inline constexpr int FieldRows = 500;
 
 // The staging grid that layout files store.
 inline constexpr int StagingColumns = 500;
 inline constexpr int StagingRows = 600;
+
+// The data settings (データ形式) of the data files the layout describes, by position
+// 1..DataSettingCount: their texts as repr::DataSettings writes them, empty meaning the default.
+inline constexpr int DataSettingCount = 5;
 
 QStringList headerCaptions();
 QStringList fieldHeads();
@@ -56,6 +62,13 @@ public:
     virtual void setHeaderText(int field, const QString& text) = 0;
     virtual grid::GridModel& fieldGrid() = 0;
     virtual const grid::GridModel& fieldGrid() const = 0;
+
+    // The data settings' texts; positions outside 1..DataSettingCount read as empty text.
+    QString dataSettingText(int item) const;
+    void setDataSettingText(int item, const QString& text);
+
+private:
+    std::array<QString, DataSettingCount> m_dataSettings;
 };
 
 // A layout document over plain values, for the command-line tool and tests.

@@ -102,6 +102,11 @@ void DocumentHistory::collectHeader(std::vector<Change>& changes) const
         if (now != m_recorded.header(f))
             changes.push_back({0, f, m_recorded.header(f), std::move(now)});
     }
+    for (int i = 1; i <= doc::DataSettingCount; ++i) {
+        QString now = m_document.dataSettingText(i);
+        if (now != m_recorded.dataSetting(i))
+            changes.push_back({DataSettingRow, i, m_recorded.dataSetting(i), std::move(now)});
+    }
 }
 
 void DocumentHistory::collectRows(int topRow, int bottomRow, std::vector<Change>& changes) const
@@ -185,6 +190,8 @@ bool DocumentHistory::push(std::vector<Change> changes, const QString& text)
     for (const Change& c : changes) {
         if (c.row == 0)
             m_recorded.setHeader(c.column, c.after);
+        else if (c.row == DataSettingRow)
+            m_recorded.setDataSetting(c.column, c.after);
         else
             m_recorded.setCell(c.row, c.column, c.after);
     }
@@ -206,6 +213,9 @@ void DocumentHistory::apply(const std::vector<Change>& changes, bool forward)
             if (c.row == 0) {
                 m_document.setHeaderText(c.column, text);
                 m_recorded.setHeader(c.column, text);
+            } else if (c.row == DataSettingRow) {
+                m_document.setDataSettingText(c.column, text);
+                m_recorded.setDataSetting(c.column, text);
             } else {
                 g.setCellText(c.row, c.column, text);
                 m_recorded.setCell(c.row, c.column, text);

@@ -75,12 +75,13 @@ signals:
 
 private:
     struct Change {
-        int row;    // 0: a header text, column is its position
+        int row;    // 0: a header text, DataSettingRow: a data setting; column is its position
         int column; // 1..FieldColumns for a cell
         QString before;
         QString after;
     };
     class Step;
+    static constexpr int DataSettingRow = -1;
     // Where a step shows itself in the field grid; row 0: it changed header texts only.
     struct Place {
         int row = 0, column = 0;

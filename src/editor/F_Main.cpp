@@ -78,6 +78,8 @@ F_Main::F_Main(F_MainServices services, QWidget* parent)
                                      : std::make_unique<dialogs::QtCommonDialog>(this);
     m_choices = services.choices ? std::move(services.choices)
                                  : std::make_unique<dialogs::QtChoiceList>(this);
+    m_askDataSettings = services.dataSettings ? std::move(services.dataSettings)
+                                              : editor::DataSettingsAsker(editor::askDataSettings);
     m_writer = std::move(services.writer);
     m_printer = services.printer ? std::move(services.printer)
                                  : std::make_unique<dialogs::QtPrintDialog>(this);
@@ -259,6 +261,7 @@ void F_Main::buildFileMenu()
     Menu_File_Save->setShortcut(QKeySequence::Save);
     Menu_File_Sep02 = addMenuSeparator(Menu_File, "Menu_File_Sep02");
     buildImportMenuGroup();
+    buildDataMenuGroup();
     // Print preview and printing, a group of their own; no Ctrl+P, which pastes in the grid.
     Menu_File_Preview =
         addMenuItem(Menu_File, "Menu_File_Preview", QStringLiteral("印刷プレビュー(&V)..."),

@@ -5,6 +5,7 @@
 
 #include "ChoiceList.h"
 #include "CommonDialog.h"
+#include "DataSettingsDialog.h"
 #include "GridView.h"
 #include "LayoutDocument.h"
 #include "MessageBox.h"
@@ -53,6 +54,7 @@ struct F_MainServices {
     // Where the recent files are kept; empty: the user's settings of the program.
     std::unique_ptr<QSettings> settings;
     QString recoveryFolder; // of the recovery copy; empty: editor::defaultRecoveryFolder()
+    editor::DataSettingsAsker dataSettings; // the データ形式 dialog; empty: the real one
 };
 
 // "Ver " + major + "." + minor + revision, each in plain decimal digits.
@@ -93,6 +95,8 @@ public:
     // grid as CSV.
     void Menu_File_Import_Click();
     void Menu_File_Export_Click();
+    // The data settings (データ形式) of the data files the layout describes, as one undo step.
+    void Menu_File_Data_Click();
     // Print preview and printing of the sheet drawn in memory from the layout, nothing saved.
     void Menu_File_Preview_Click();
     void Menu_File_Print_Click();
@@ -151,6 +155,8 @@ public:
     QAction* Menu_File_Import = nullptr;
     QAction* Menu_File_Export = nullptr;
     QAction* Menu_File_SepImport = nullptr;
+    QAction* Menu_File_Data = nullptr; // データ形式, a group of its own after import and export
+    QAction* Menu_File_SepData = nullptr;
     QAction* Menu_File_Preview = nullptr;
     QAction* Menu_File_Print = nullptr;
     QAction* Menu_File_Sep03 = nullptr;
@@ -206,6 +212,7 @@ private:
     void buildEditMenu();
     void buildListMenu();
     void buildImportMenuGroup();
+    void buildDataMenuGroup();
     void buildRecentMenuGroup();
     void refreshRecentMenu();
     void openRecent(const QString& path);
@@ -260,6 +267,7 @@ private:
     std::unique_ptr<dialogs::CommonDialog> m_cmdSave;
     std::unique_ptr<dialogs::CommonDialog> m_cmdImport;
     std::unique_ptr<dialogs::ChoiceList> m_choices;
+    editor::DataSettingsAsker m_askDataSettings;
     std::unique_ptr<layoutfile::LayoutFiles> m_files;
     std::unique_ptr<editor::DocumentHistory> m_history;
     wb::WorkbookWriter m_writer;

@@ -1,7 +1,8 @@
 // The main window's import and export: a COBOL copybook or a CSV file into the field grid (one
 // undo step, the record chosen from a list when the copybook holds several), and the field grid
-// out as CSV.
+// out as CSV or as a COBOL copybook.
 #include "Copybook.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "DocumentHistory.h"
 #include "F_Main.h"
@@ -29,8 +30,13 @@ QString importFilter()
 
 QString exportFilter()
 {
-    return QStringLiteral("CSV (*.csv)|*.csv");
+    return QStringLiteral("CSV (*.csv)|*.csv|COBOL コピーブック (*.cpy)|*.cpy|"
+                          "COBOL コピーブック、Shift_JIS (*.cpy)|*.cpy");
 }
+
+// The export's filter entries after CSV: a copybook in UTF-8, in CP932.
+constexpr int kCopybookFilter = 2;
+constexpr int kCopybookCp932Filter = 3;
 
 // A record as the list of records shows it: its name, what it gives, where it begins.
 QString recordChoiceText(const importer::CopybookRecord& record)
@@ -180,20 +186,38 @@ void F_Main::Menu_File_Export_Click()
     // "juchu" becomes juchu.csv, which an import then takes by its extension.
     dialog.setDefaultExt(QStringLiteral("csv"));
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Save);
-    if (!path || refuseOverwritingInput(*path))
+    if (!path)
         return;
+    const int filter = dialog.filterIndex();
+    const bool copybookFilter = filter == kCopybookFilter || filter == kCopybookCp932Filter;
+    const bool copybook =
+        copybookFilter || path->endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive);
+    // A name typed without an extension got the dialog's default one, .csv.
+    QString file = *path;
+    if (copybookFilter && file.endsWith(QLatin1String(".csv")))
+        file = file.chopped(4) + QStringLiteral(".cpy");
+    if (refuseOverwritingInput(file))
+        return;
+    const QString failedText =
+        copybook ? importer::copybookSaveFailedText() : importer::csvSaveFailedText();
     try {
-        // The reason (the path and the system's word, or the cell too long to write) goes
-        // under the box's text.
+        // The reason (the path and the system's word, the cell too long to write, the rows a
+        // copybook cannot hold) goes under the box's text.
         QString failure;
-        if (!importer::saveCsvLayout(*m_fieldGrid, *path, &failure))
-            m_messages->showWithInformativeText(
-                importer::csvSaveFailedText(), failure, MessageBox::Buttons::Ok,
-                MessageBox::Icon::Information, layoutfile::saveFailureTitle());
+        const bool saved = copybook ? importer::saveCopybook(*this, file,
+                                                             filter == kCopybookCp932Filter
+                                                                 ? importer::CopybookEncoding::Cp932
+                                                                 : importer::CopybookEncoding::Utf8,
+                                                             &failure)
+                                    : importer::saveCsvLayout(*m_fieldGrid, file, &failure);
+        if (!saved)
+            m_messages->showWithInformativeText(failedText, failure, MessageBox::Buttons::Ok,
+                                                MessageBox::Icon::Information,
+                                                layoutfile::saveFailureTitle());
     } catch (const std::bad_alloc&) { // nothing was written; an earlier file is as it was
-        m_messages->showWithInformativeText(
-            importer::csvSaveFailedText(), QStringLiteral("メモリが足りません。"),
-            MessageBox::Buttons::Ok, MessageBox::Icon::Information, layoutfile::saveFailureTitle());
+        m_messages->showWithInformativeText(failedText, QStringLiteral("メモリが足りません。"),
+                                            MessageBox::Buttons::Ok, MessageBox::Icon::Information,
+                                            layoutfile::saveFailureTitle());
     }
 }
 

@@ -1,6 +1,8 @@
 // The status line's texts, from the field list that the generation run reads.
 #include "StatusLine.h"
 
+#include "DerivedRepresentation.h"
+#include "LayoutDocument.h"
 #include "LayoutFields.h"
 #include "NumberReading.h"
 #include "QxError.h"
@@ -34,9 +36,33 @@ QString red(const QString& text)
 
 } // namespace
 
+QStringList formProblems(const grid::GridModel& fieldGrid)
+{
+    QStringList problems;
+    for (int row = 1; row <= doc::FieldRows; ++row) {
+        const QString form = fieldGrid.cellText(row, doc::ColForm);
+        if (form.isEmpty())
+            continue;
+        bool isNumber = false;
+        const qint64 size = fieldGrid.cellText(row, doc::ColSize).trimmed().toLongLong(&isNumber);
+        const repr::FieldCheck check =
+            repr::checkField(row, form, fieldGrid.cellText(row, doc::ColType),
+                             isNumber ? std::optional<qint64>(size) : std::nullopt);
+        if (!check.ok())
+            problems << check.message;
+    }
+    return problems;
+}
+
 StatusLine statusLine(const grid::GridModel& fieldGrid, const QString& recordSizeText)
 {
     StatusLine line;
+    const QStringList problems = formProblems(fieldGrid);
+    if (!problems.isEmpty())
+        line.form =
+            problems.size() == 1
+                ? problems.first()
+                : QStringLiteral("%1（ほか %2 行）").arg(problems.first()).arg(problems.size() - 1);
     const sheet::LayoutFieldList list = sheet::readLayoutFields(fieldGrid);
     if (list.error) {
         line.refusal = list.error->message;
@@ -72,6 +98,8 @@ QStringList StatusLine::htmlParts() const
         parts << red(undrawn);
     if (!refusal.isEmpty())
         parts << red(refusal);
+    if (!form.isEmpty())
+        parts << red(form);
     return parts;
 }
 
@@ -84,6 +112,8 @@ QStringList StatusLine::textParts() const
         parts << undrawn;
     if (!refusal.isEmpty())
         parts << refusal;
+    if (!form.isEmpty())
+        parts << form;
     return parts;
 }
 

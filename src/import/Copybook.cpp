@@ -273,7 +273,8 @@ private:
                      e.comment.isEmpty() ? e.label() : e.comment,
                      e.label() + subscriptText(m_subscripts),
                      e.type,
-                     QString::number(e.size)};
+                     QString::number(e.size),
+                     e.form};
         m_offset += e.size;
         if (m_offset > geo::MaxRecordLength)
             refuse(e.line,
@@ -353,6 +354,7 @@ Copybook Copybook::read(const SourceText& source)
             "取り込める項目がありません（レベル番号 01〜49 か 77 の項目がありません）。"));
     for (int r : data->records) {
         measure(*data, r, Usage::Display, 0, false);
+        assignForms(*data, r, QString(), 0, false);
         if (const auto dropped = data->dropped.constFind(r); dropped != data->dropped.cend()) {
             CopybookEntry& record = data->entries[size_t(r)];
             record.size = addCapped(record.size, dropped->size);

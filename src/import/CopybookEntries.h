@@ -70,6 +70,7 @@ struct CopybookEntry {
     qint64 size = 0;
     qint64 fields = 0;
     QString type;
+    QString form; // 形式: picture, usage and sign, those of the groups included
 
     QString label() const { return name.isEmpty() ? QStringLiteral("FILLER") : name; }
 };
@@ -93,6 +94,11 @@ CopybookData readEntries(CopybookTokens& tokens);
 // Works out the bytes, field count and type of an elementary item, with the usage and SIGN
 // clause in force (its own or its group's). Throws qx::Error naming the line when it has none.
 void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate);
+
+// Sets the 形式 of every elementary item under the entry, given the usage word and the sign
+// clause its groups pass on.
+void assignForms(CopybookData& d, int index, const QString& groupUsage, int groupSign,
+                 bool groupSeparate);
 
 // Throws qx::Error with "line N: what".
 [[noreturn]] void refuse(int line, const QString& what);

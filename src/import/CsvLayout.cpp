@@ -49,6 +49,7 @@ QString refusal(const grid::GridModel& fieldGrid, int column, const QString& tex
             .arg(text)
             .arg(grid::IntegerCellMax);
     case grid::CellKind::Text:
+    case grid::CellKind::Code:
         break;
     }
     return QStringLiteral("「%1」はこの列に入りません。").arg(text);
@@ -80,7 +81,11 @@ void appendCsvCell(QString& out, const QString& cell)
     out.append(QLatin1Char('"'));
 }
 
-const QString kFormatHead = QStringLiteral("形式");
+// The six columns every layout CSV has; 形式 may follow them (files written before it have six).
+QStringList sixHeads()
+{
+    return doc::fieldHeads().mid(0, doc::ColSize);
+}
 
 // The texts found, joined for a message: the first ten, each cut at 20 characters.
 QString shownTexts(const QStringList& texts)
@@ -113,11 +118,12 @@ QStringList trimmedTexts(const CsvRecord& record)
 // garbage.
 HeadRow headRowOf(const CsvRecord& first)
 {
-    const QStringList heads = doc::fieldHeads();
+    const QStringList heads = sixHeads();
+    const QString formatHead = doc::fieldHeads()[doc::ColForm - 1];
     const QStringList texts = trimmedTexts(first);
     if (texts == heads)
         return HeadRow::Six;
-    if (texts == heads + QStringList{kFormatHead})
+    if (texts == heads + QStringList{formatHead})
         return HeadRow::WithFormat;
     QString separator;
     QStringList found = texts;
@@ -138,7 +144,7 @@ HeadRow headRowOf(const CsvRecord& first)
                                    QStringLiteral("type"),  QStringLiteral("size"),
                                    QStringLiteral("format")};
     const auto isHead = [&](const QString& text) {
-        return heads.contains(text, Qt::CaseInsensitive) || text == kFormatHead ||
+        return heads.contains(text, Qt::CaseInsensitive) || text == formatHead ||
                names.contains(text, Qt::CaseInsensitive);
     };
     const bool headLike = (!found.isEmpty() && found.front() == heads.front()) ||
@@ -154,7 +160,7 @@ HeadRow headRowOf(const CsvRecord& first)
                                        "ではありません。")
                             .arg(shownTexts(found), heads.join(QStringLiteral(", ")))
                             .arg(heads.size())
-                            .arg(kFormatHead));
+                            .arg(formatHead));
     return HeadRow::None;
 }
 
@@ -164,8 +170,7 @@ HeadRow headRowOf(const CsvRecord& first)
 class RowReader {
 public:
     RowReader(const grid::GridModel& grid, HeadRow head)
-        : m_grid(grid),
-          m_columns(head == HeadRow::WithFormat ? doc::FieldColumns + 1 : doc::FieldColumns)
+        : m_grid(grid), m_columns(head == HeadRow::Six ? doc::ColSize : doc::ColForm)
     {
     }
 
@@ -190,11 +195,6 @@ public:
                 message += QStringLiteral("\nほか %1 件").arg(m_problemCount - kMaxProblems);
             throw qx::Error(message);
         }
-        if (m_formatCells > 0)
-            m_layout.warnings << QStringLiteral("%1 列目（%2）のセル %3 個は取り込みませんでした。")
-                                     .arg(doc::FieldColumns + 1)
-                                     .arg(kFormatHead)
-                                     .arg(m_formatCells);
         m_layout.summary = QStringLiteral("CSV: %1 行").arg(m_layout.rows.size());
         return std::move(m_layout);
     }
@@ -232,10 +232,6 @@ private:
                             .arg(columnNames()));
                 break;
             }
-            if (column > doc::FieldColumns) { // 形式, which the field grid does not hold
-                m_formatCells += cell.text.isEmpty() ? 0 : 1;
-                continue;
-            }
             const QString text = unguard(cell.text);
             const auto place = [&] {
                 return QStringLiteral("%1（%2）: ")
@@ -258,10 +254,7 @@ private:
 
     QString columnNames() const
     {
-        QStringList names = doc::fieldHeads();
-        if (m_columns > doc::FieldColumns)
-            names << kFormatHead;
-        return names.join(QStringLiteral(", "));
+        return doc::fieldHeads().mid(0, m_columns).join(QStringLiteral(", "));
     }
 
     const grid::GridModel& m_grid;
@@ -269,7 +262,6 @@ private:
     ImportedLayout m_layout;
     qint64 m_blanks = 0;
     int m_firstBlankLine = 0;
-    int m_formatCells = 0;
     QStringList m_problems;
     int m_problemCount = 0;
 };
@@ -305,12 +297,17 @@ QByteArray writeCsvLayout(const grid::GridModel& fieldGrid)
                 last = r;
                 break;
             }
+    // 形式 is written when a row has one, so a layout without it exports as it always did.
+    int columns = doc::ColSize;
+    for (int r = 1; r <= last && columns < doc::ColForm; ++r)
+        if (!fieldGrid.cellText(r, doc::ColForm).isEmpty())
+            columns = doc::ColForm;
     QString out;
     out.reserve(64 + last * 80);
     out.append(QChar(0xFEFF));
     const QStringList heads = doc::fieldHeads();
     for (int r = 0; r <= last; ++r) {
-        for (int c = 1; c <= doc::FieldColumns; ++c) {
+        for (int c = 1; c <= columns; ++c) {
             if (c > 1)
                 out.append(QLatin1Char(','));
             const QString text = r == 0 ? heads[c - 1] : fieldGrid.cellText(r, c);

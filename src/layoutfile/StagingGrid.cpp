@@ -2,6 +2,7 @@
 // user.
 #include "StagingGrid.h"
 
+#include "DataSettings.h"
 #include "SaveFile.h"
 
 #include <QJsonParseError>
@@ -22,6 +23,9 @@ QString cellName(qint64 row, qint64 column)
     const qint64 fieldRow = row - FieldRowOffset;
     if (row == HeaderRow && column >= 1 && column <= doc::HeaderCount)
         return QStringLiteral("「%1」").arg(doc::headerCaptions()[int(column) - 1]);
+    if (row == DataSettingRow && column >= 1 && column <= doc::DataSettingCount)
+        return QStringLiteral("データ形式の「%1」")
+            .arg(repr::DataSettings::captions()[int(column) - 1]);
     if (fieldRow >= 1 && fieldRow <= doc::FieldRows && column >= 1 && column <= doc::FieldColumns)
         return QStringLiteral("%1 行目の「%2」")
             .arg(fieldRow)
@@ -191,15 +195,22 @@ StagingGrid::~StagingGrid() = default;
 namespace {
 
 // Both copies go one cell at a time through the addressed cell, as the grids are used everywhere:
-// each visits the header cells, then every field row's six cells, and addresses the staging cell
-// (and the field cell) just before header(c) or field() copies its text.
-template <typename Header, typename Field>
-void walkCellMap(grid::GridModel& staging, grid::GridModel& fields, Header header, Field field)
+// each visits the header cells, the data settings, then every field row's cells, and addresses
+// the staging cell (and the field cell) just before header(c), setting(c) or field() copies its
+// text.
+template <typename Header, typename Setting, typename Field>
+void walkCellMap(grid::GridModel& staging, grid::GridModel& fields, Header header, Setting setting,
+                 Field field)
 {
     staging.setRow(HeaderRow);
     for (int c = 1; c <= doc::HeaderCount; ++c) {
         staging.setCol(c);
         header(c);
+    }
+    staging.setRow(DataSettingRow);
+    for (int c = 1; c <= doc::DataSettingCount; ++c) {
+        staging.setCol(c);
+        setting(c);
     }
     for (int r = 1; r <= doc::FieldRows; ++r) {
         fields.setRow(r);
@@ -220,6 +231,7 @@ void StagingGrid::MakeSaveData()
     grid::GridModel& fields = m_document.fieldGrid();
     walkCellMap(
         staging, fields, [&](int c) { staging.setText(m_document.headerText(c)); },
+        [&](int c) { staging.setText(m_document.dataSettingText(c)); },
         [&] { staging.setText(fields.text()); });
 }
 
@@ -229,6 +241,7 @@ void StagingGrid::LoadSaveData()
     grid::GridModel& fields = m_document.fieldGrid();
     walkCellMap(
         staging, fields, [&](int c) { m_document.setHeaderText(c, staging.text()); },
+        [&](int c) { m_document.setDataSettingText(c, staging.text()); },
         [&] { fields.setText(staging.text()); });
 }
 

@@ -13,9 +13,11 @@
 
 namespace layoutfile {
 
-// The staging grid's cell map: header values in row 1, columns 1..7 (by header position); field
-// row r in row FieldRowOffset + r, columns 1..6. Nothing else is mapped.
+// The staging grid's cell map: header values in row 1, columns 1..7 (by header position); the
+// data settings in row 2, columns 1..5; field row r in row FieldRowOffset + r, columns 1..7.
+// Nothing else is mapped.
 inline constexpr int HeaderRow = 1;
+inline constexpr int DataSettingRow = 2;
 inline constexpr int FieldRowOffset = 100;
 
 class StagingGrid {

@@ -202,6 +202,38 @@ class QxLayoutTest(unittest.TestCase):
                 self.assertTrue(os.path.exists(out))
                 os.remove(out)
 
+    def test_a_form_of_another_size_or_not_understood_is_warned_of(self):
+        """Each row whose 形式 does not fit its サイズ, or is not understood, is named on standard
+        error as the status line names it; the sheet is drawn and the exit code is 0."""
+        fields = [["", "0", "a", "A", "Long", "5", "S9(7) COMP-3"],
+                  ["", "0", "b", "B", "Text", "4", ""],
+                  ["", "0", "c", "C", "Double", "6", "s9(9)v99 comp-3"],
+                  ["", "0", "d", "D", "Text", "2", "Q(2)"]]
+        out = os.path.join(self.dir, "out.xls")
+        r = self.run_tool("generate", self.write_layout(layout(fields=fields)), out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), [
+            "警告: 行 1: 形式 S9(7) COMP-3 は 4 バイト、サイズは 5 バイトです",
+            "警告: 行 4: 形式「Q(2)」は読めません（1 文字目: 「Q」は PICTURE の文字ではありません）"])
+        self.assertTrue(os.path.exists(out))
+
+    def test_the_sheet_does_not_show_the_form_or_the_data_settings(self):
+        """The example layout with a 形式 in every row and data settings draws the same .xls
+        byte for byte."""
+        sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                              "sample.qxf")
+        with open(sample, encoding="utf-8") as f:
+            doc = json.load(f)
+        sizes = {r: v for r, c, v in doc["cells"] if c == 6 and r > 100}
+        doc["cells"] += [[r, 7, "X(%s)" % v] for r, v in sizes.items()]
+        doc["cells"] += [[2, 1, "IBM-930"], [2, 2, "CRLF"], [2, 3, "little"]]
+        plain, marked = os.path.join(self.dir, "plain.xls"), os.path.join(self.dir, "marked.xls")
+        self.assertEqual(self.run_tool("generate", sample, plain).returncode, 0)
+        r = self.run_tool("generate", self.write_layout(doc), marked)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        with open(plain, "rb") as a, open(marked, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
     def test_unwritable_output_fails(self):
         r = self.run_tool("generate", self.write_layout(layout()),
                           os.path.join(self.dir, "no-such-folder", "out.xls"))

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct ScriptedWindow {
     QTemporaryDir recoveryFolder; // outlives the window, which removes its copy as it goes
@@ -21,6 +23,9 @@ struct ScriptedWindow {
     dialogs::ScriptedPrintDialog* printer = nullptr;    // print preview and printing
     dialogs::ScriptedCommonDialog* cmdImport = nullptr; // files imported and exported
     dialogs::ScriptedChoiceList* choices = nullptr;     // the record of a copybook
+    // The answers of the データ形式 dialog in turn (none: cancelled), and what it was shown.
+    std::vector<std::optional<repr::DataSettings>> dataAnswers;
+    std::vector<repr::DataSettings> dataAsked;
     std::unique_ptr<F_Main> main;
 
     // The recovery copy goes to a folder of the window's own unless one is given.
@@ -47,6 +52,14 @@ struct ScriptedWindow {
         services.writer = std::move(writer);
         services.printer = std::move(printing);
         services.recoveryFolder = recovery.isEmpty() ? recoveryFolder.path() : recovery;
+        services.dataSettings = [this](const repr::DataSettings& shown, QWidget*) {
+            dataAsked.push_back(shown);
+            if (dataAnswers.empty())
+                return std::optional<repr::DataSettings>();
+            const std::optional<repr::DataSettings> answer = dataAnswers.front();
+            dataAnswers.erase(dataAnswers.begin());
+            return answer;
+        };
         main = std::make_unique<F_Main>(std::move(services));
     }
     F_Main* operator->() const { return main.get(); }

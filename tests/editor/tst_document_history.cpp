@@ -30,8 +30,8 @@ struct Fixture {
         g.setClipboard(&clipboard);
         // A small layout, recorded as the opened file.
         document.setHeaderText(doc::HeaderFileName, QStringLiteral("受注"));
-        const QStringList row1{"G", "1", "受注番号", "JNO", "Long", "8"};
-        const QStringList row2{"G", "", "受注日", "JDT", "Date", "8"};
+        const QStringList row1{"G", "1", "受注番号", "JNO", "Long", "8", "S9(15) COMP-3"};
+        const QStringList row2{"G", "", "受注日", "JDT", "Date", "8", ""};
         for (int c = 1; c <= doc::FieldColumns; ++c) {
             g.setCellText(1, c, row1[c - 1]);
             g.setCellText(2, c, row2[c - 1]);
@@ -65,6 +65,15 @@ private slots:
             [](Fixture& f) { f.g.setData(f.at(2, doc::ColKey), Qt::Checked, Qt::CheckStateRole); });
         QTest::newRow("type choice") << Change([](Fixture& f) {
             f.g.setData(f.at(2, doc::ColType), QStringLiteral("Text"), Qt::EditRole);
+        });
+        QTest::newRow("形式 edit") << Change([](Fixture& f) {
+            f.g.setData(f.at(2, doc::ColForm), QStringLiteral("9(8)"), Qt::EditRole);
+        });
+        QTest::newRow("data settings") << Change([](Fixture& f) {
+            f.history.perform(QStringLiteral("データ形式"), [&] {
+                f.document.setDataSettingText(1, QStringLiteral("IBM-930"));
+                f.document.setDataSettingText(3, QStringLiteral("little"));
+            });
         });
         QTest::newRow("cut") << Change([](Fixture& f) {
             f.select(1, 1, 6, 1);

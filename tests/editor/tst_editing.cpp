@@ -609,13 +609,13 @@ private slots:
         QTest::newRow("Tab") << QPoint(1, 1) << idle << int(Qt::Key_Tab) << none << QPoint(1, 2)
                              << false;
         QTest::newRow("Tab at a row's end goes on to the next row")
-            << QPoint(1, 6) << idle << int(Qt::Key_Tab) << none << QPoint(2, 1) << false;
+            << QPoint(1, 7) << idle << int(Qt::Key_Tab) << none << QPoint(2, 1) << false;
         QTest::newRow("Shift+Tab back to the previous row")
-            << QPoint(2, 1) << idle << int(Qt::Key_Backtab) << shift << QPoint(1, 6) << false;
+            << QPoint(2, 1) << idle << int(Qt::Key_Backtab) << shift << QPoint(1, 7) << false;
         QTest::newRow("Shift+Tab in the first cell stays")
             << QPoint(1, 1) << idle << int(Qt::Key_Backtab) << shift << QPoint(1, 1) << false;
         QTest::newRow("Tab in the last cell stays")
-            << QPoint(500, 6) << idle << int(Qt::Key_Tab) << none << QPoint(500, 6) << false;
+            << QPoint(500, 7) << idle << int(Qt::Key_Tab) << none << QPoint(500, 7) << false;
         QTest::newRow("Enter moves down")
             << QPoint(1, 3) << idle << int(Qt::Key_Return) << none << QPoint(2, 3) << false;
         QTest::newRow("Shift+Enter moves up")
@@ -625,7 +625,7 @@ private slots:
             << false;
         QTest::newRow("Shift+Tab while editing")
             << QPoint(2, 1) << QStringLiteral("def") << int(Qt::Key_Backtab) << shift
-            << QPoint(1, 6) << false;
+            << QPoint(1, 7) << false;
         QTest::newRow("Enter while editing commits and moves down")
             << QPoint(1, 3) << QStringLiteral("ghi") << int(Qt::Key_Return) << none << QPoint(2, 3)
             << false;
@@ -733,7 +733,7 @@ private slots:
         QVERIFY(!w->Spd_Main->cellEditor());
         QCOMPARE(w->fieldGrid().cellText(4, column), kept);
         QTRY_VERIFY(w->Menu_List->isVisible());
-        QCOMPARE(w->fieldGrid().selectedBlock(), (grid::GridModel::Block{0, 4, 6, 4}));
+        QCOMPARE(w->fieldGrid().selectedBlock(), (grid::GridModel::Block{0, 4, 7, 4}));
         w->Menu_List->hide();
     }
 

@@ -51,11 +51,11 @@ private slots:
         for (int f = 1; f <= doc::HeaderCount; ++f)
             QCOMPARE(w.headerText(f), QString());
         grid::GridModel& g = w.fieldGrid();
-        QCOMPARE(g.maxCols(), 6);
+        QCOMPARE(g.maxCols(), 7);
         QCOMPARE(g.maxRows(), 500);
         for (int r = 1; r <= 500; ++r) {
             g.setRow(r);
-            for (int c = 1; c <= 6; ++c) {
+            for (int c = 1; c <= 7; ++c) {
                 g.setCol(c);
                 QVERIFY(g.text().isEmpty());
             }
@@ -123,12 +123,13 @@ private slots:
         for (QAction* a : w.Menu_File->actions())
             file << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + "|" + a->shortcut().toString());
-        // Import and export, print preview and printing (with no Ctrl+P: that key pastes in the
-        // field grid), and the recent files, each a group of its own above 終了.
+        // Import and export, the data settings, print preview and printing (with no Ctrl+P: that
+        // key pastes in the field grid), and the recent files, each a group of its own above 終了.
         QCOMPARE(file, (QStringList{"新規作成(&N)|", "開く(&O)|", "-", "名前を付けて保存(&A)|",
                                     "上書き保存(&N)|Ctrl+S", "-", "インポート(&I)...|",
-                                    "エクスポート(&E)...|", "-", "印刷プレビュー(&V)...|",
-                                    "印刷(&P)...|", "-", "最近使ったファイル(&R)|", "-", "終了|"}));
+                                    "エクスポート(&E)...|", "-", "データ形式(&D)...|", "-",
+                                    "印刷プレビュー(&V)...|", "印刷(&P)...|", "-",
+                                    "最近使ったファイル(&R)|", "-", "終了|"}));
         QStringList list;
         for (QAction* a : w.Menu_List->actions())
             list << (a->isSeparator() ? QStringLiteral("-")
@@ -142,21 +143,21 @@ private slots:
         F_Main w;
         grid::GridModel& g = w.fieldGrid();
         // Row 3 holds a text in each text column and what its key, type and size cells take.
-        const QStringList row3{"G3", "1", "名3", "ID3", "Long", "8"};
-        for (int c = 1; c <= 6; ++c)
+        const QStringList row3{"G3", "1", "名3", "ID3", "Long", "8", "S9(15) COMP-3"};
+        for (int c = 1; c <= 7; ++c)
             g.setCellText(3, c, row3[c - 1]);
         g.setCellText(4, 3, QStringLiteral("four"));
         g.setCellText(5, 3, QStringLiteral("five"));
 
         w.Spd_Main_RightClick(1, 4, 3, 0, 0);
         w.Menu_List->hide();
-        QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{0, 3, 6, 3}));
+        QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{0, 3, 7, 3}));
         QCOMPARE(g.currentRow(), 3);
         w.Menu_List_Copy_Click();
         w.Spd_Main_RightClick(1, 2, 7, 0, 0);
         w.Menu_List->hide();
         w.Menu_List_Paste_Click();
-        for (int c = 1; c <= 6; ++c) {
+        for (int c = 1; c <= 7; ++c) {
             QCOMPARE(g.cellText(7, c), row3[c - 1]);
             QCOMPARE(g.cellText(3, c), row3[c - 1]);
         }
@@ -265,7 +266,7 @@ private slots:
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
         QApplication::sendEvent(w.Spd_Main, &key);
         QTRY_VERIFY(w.Menu_List->isVisible());
-        QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{0, 4, 6, 4}));
+        QCOMPARE(g.selectedBlock(), (grid::GridModel::Block{0, 4, 7, 4}));
         const QRect cell = w.Spd_Main->visualRect(g.index(3, 2));
         QVERIFY(w.Menu_List->geometry().contains(
             w.Spd_Main->viewport()->mapToGlobal(cell.center()) + QPoint(1, 1)));

@@ -58,10 +58,11 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
 }
 
+// The row's cells up to サイズ (the import's 形式 is tested with the import).
 QString rowText(const F_Main& w, int row)
 {
     QStringList cells;
-    for (int c = 1; c <= doc::FieldColumns; ++c)
+    for (int c = 1; c <= doc::ColSize; ++c)
         cells << w.fieldGrid().cellText(row, c);
     return cells.join(QLatin1Char('|'));
 }
@@ -123,7 +124,9 @@ private slots:
         const auto& exported = w.cmdImport->shown()[1];
         QCOMPARE(exported.mode, dialogs::CommonDialog::Mode::Save);
         QCOMPARE(exported.dialogTitle, QStringLiteral("エクスポート"));
-        QCOMPARE(dialogs::qtNameFilters(exported.filter), QStringList{"CSV (*.csv)"});
+        QCOMPARE(dialogs::qtNameFilters(exported.filter),
+                 (QStringList{"CSV (*.csv)", "COBOL コピーブック (*.cpy)",
+                              "COBOL コピーブック、Shift_JIS (*.cpy)"}));
         QVERIFY(exported.flags & dialogs::FlagOverwritePrompt);
         QCOMPARE(exported.defaultExt, QStringLiteral("csv"));
         QCOMPARE(exported.fileName, QString()); // no layout file yet to name it after
@@ -434,11 +437,11 @@ private slots:
         w->Menu_File_NSave->trigger();
         // Cells that need quoting, a formula-like text, Japanese, a gap, and rows to the end.
         const QStringList rows[] = {
-            {"キー", "1", "区分, 種別", "KBN", "Text", "2"},
-            {"", "0", "説明 \"引用\"\n二行目", "SETSUMEI", "Text", "40"},
-            {"", "", "=SUM(A1)", "-X", "", ""},
-            {"", "", "", "", "", ""},
-            {"末尾", "0", "'0001", "LAST", "Double", "8"},
+            {"キー", "1", "区分, 種別", "KBN", "Text", "2", "XX"},
+            {"", "0", "説明 \"引用\"\n二行目", "SETSUMEI", "Text", "40", ""},
+            {"", "", "=SUM(A1)", "-X", "", "", ""},
+            {"", "", "", "", "", "", ""},
+            {"末尾", "0", "'0001", "LAST", "Double", "8", "COMP-2"},
         };
         for (int r = 0; r < 5; ++r)
             for (int c = 1; c <= doc::FieldColumns; ++c)
@@ -463,8 +466,8 @@ private slots:
         QCOMPARE(rowText(*w.main, 6), QStringLiteral("||未確定|||"));
         const QByteArray bytes = readFile(csv);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
-                                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n"));
-        QVERIFY(bytes.endsWith("\r\n末尾,0,''0001,LAST,Double,8\r\n"));
+                                 "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\r\n"));
+        QVERIFY(bytes.endsWith("\r\n末尾,0,''0001,LAST,Double,8,COMP-2\r\n"));
         QCOMPARE(bytes.count("\r\n"), 1 + doc::FieldRows); // the line break in a cell stays LF
         w->Menu_File_Save->trigger();
 
@@ -533,6 +536,38 @@ private slots:
         w.cmdSave->answerFile(dir.filePath(QStringLiteral("受注.xls")));
         w->Btn_Adv_Click();
         QCOMPARE(w.messages->shown().back().text, QStringLiteral("レイアウトが完成しました。"));
+    }
+
+    // The copybook entries of the export's dialog: a name given the dialog's .csv becomes .cpy;
+    // the Shift_JIS entry writes CP932; a row that cannot be written is named in the box.
+    void theExportWritesACopybook()
+    {
+        QTemporaryDir dir;
+        ScriptedWindow w;
+        w->setHeaderText(doc::HeaderFileId, QStringLiteral("JUCHU01"));
+        const QStringList row{"", "0", "受注番号", "JNO", "Long", "6", "S9(9)V99 COMP-3"};
+        for (int c = 1; c <= doc::FieldColumns; ++c)
+            w->fieldGrid().setCellText(1, c, row[c - 1]);
+        w.cmdImport->answerFile(dir.filePath(QStringLiteral("out.csv")), 2);
+        w->Menu_File_Export->trigger();
+        QVERIFY(w.messages->shown().empty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+        QCOMPARE(QString::fromUtf8(readFile(dir.filePath(QStringLiteral("out.cpy")))),
+                 QStringLiteral("       01  JUCHU01.\n"
+                                "           05  JNO PIC S9(9)V99 COMP-3. *> 受注番号\n"));
+        w.cmdImport->answerFile(dir.filePath(QStringLiteral("sjis.cpy")), 3);
+        w->Menu_File_Export->trigger();
+        QVERIFY(readFile(dir.filePath(QStringLiteral("sjis.cpy"))).contains("\x8e\xf3\x92\x8d"));
+
+        w->fieldGrid().setCellText(1, doc::ColId, QStringLiteral("受注 番号"));
+        w.cmdImport->answerFile(dir.filePath(QStringLiteral("bad.cpy")));
+        w->Menu_File_Export->trigger();
+        QCOMPARE(w.messages->shown().size(), size_t(1));
+        QCOMPARE(w.messages->shown()[0].text,
+                 QStringLiteral("コピーブックを保存できませんでした。"));
+        QVERIFY(w.messages->shown()[0].informativeText.contains(
+            QStringLiteral("行 1: フィールドID「受注 番号」")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bad.cpy"))));
     }
 
     void aFailedExportSaysSo()

@@ -1,9 +1,26 @@
 // The status line's texts, read from the field grid as the generation run reads it: the count
-// and total, a record size that differs, rows that are not drawn, and a size the run refuses.
+// and total, a record size that differs, rows that are not drawn, a size the run refuses, and a
+// 形式 that does not fit its row.
 #include "LayoutDocument.h"
 #include "StatusLine.h"
 
 #include <QTest>
+
+namespace {
+
+// A field grid of rows "group|key|name|id|type|size|形式" from row 1.
+std::unique_ptr<grid::GridModel> gridOf(const QStringList& rows)
+{
+    auto grid = doc::makeFieldGrid();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(QLatin1Char('|'));
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setCellText(r + 1, c + 1, cells[c]);
+    }
+    return grid;
+}
+
+} // namespace
 
 class TestStatusLine : public QObject {
     Q_OBJECT
@@ -77,12 +94,7 @@ private slots:
         QFETCH(QString, mismatch);
         QFETCH(QString, undrawn);
         QFETCH(QString, refusal);
-        const auto grid = doc::makeFieldGrid();
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList cells = rows[r].split(QLatin1Char('|'));
-            for (int c = 0; c < cells.size(); ++c)
-                grid->setCellText(r + 1, c + 1, cells[c]);
-        }
+        const auto grid = gridOf(rows);
         const editor::StatusLine line = editor::statusLine(*grid, recordSize);
         QCOMPARE(line.summary, summary);
         QCOMPARE(line.mismatch, mismatch);
@@ -90,12 +102,44 @@ private slots:
         QCOMPARE(line.refusal, refusal);
     }
 
+    // The 形式 warning: rows "group|key|name|id|type|size|形式".
+    void formWarning_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("fitting, derived and empty rows")
+            << QStringList{"||a|A|Text|6|S9(9)V99 COMP-3", "||b|B|Date|8|", "",
+                           "||c|C|Text|2|pic x(2)."}
+            << QString();
+        QTest::newRow("another size")
+            << QStringList{"||a|A|Text|6|S9(9)V99 COMP-3", "", "", "", "||e|E|Long|5|s9(7) comp-3"}
+            << "行 5: 形式 S9(7) COMP-3 は 4 バイト、サイズは 5 バイトです";
+        QTest::newRow("not understood, and two more")
+            << QStringList{"||a|A|Text|4|X(4)", "||b|B|Text|4|Q(4)", "||c|C|Text|3|X(4)",
+                           "||d|D|Text|4|COMP-1 SIGN LEADING"}
+            << "行 2: 形式「Q(4)」は読めません（1 文字目: "
+               "「Q」は PICTURE の文字ではありません）（ほか 2 行）";
+        QTest::newRow("a 形式 below the end of the list is still checked")
+            << QStringList{"||a|A|Text|4|", "||b|B|Text||", "||c|C|Text|2|9(3)"}
+            << "行 3: 形式 9(3) は 3 バイト、サイズは 2 バイトです";
+    }
+    void formWarning()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, form);
+        const auto grid = gridOf(rows);
+        const editor::StatusLine line = editor::statusLine(*grid, QString());
+        QCOMPARE(line.form, form);
+        QCOMPARE(line.text().contains(form), true);
+    }
+
     void warningsAreRed()
     {
         editor::StatusLine line{
             QStringLiteral("1 項目 / 4 バイト"),
             QStringLiteral("（レコードサイズ 5 と一致しません）"),
-            QStringLiteral("行 3 以降は作図されません（行 2 にサイズがありません）"), QString()};
+            QStringLiteral("行 3 以降は作図されません（行 2 にサイズがありません）"), QString(),
+            QString()};
         QCOMPARE(line.text(),
                  QStringLiteral("1 項目 / 4 バイト（レコードサイズ 5 と一致しません）"
                                 "　行 3 以降は作図されません（行 2 にサイズがありません）"));
@@ -103,7 +147,7 @@ private slots:
         QVERIFY(html.startsWith(QStringLiteral("1 項目 / 4 バイト<span style=\"color:#c00000\">"
                                                "（レコードサイズ 5 と一致しません）</span>")));
         QVERIFY(html.contains(QStringLiteral("<span style=\"color:#c00000\">行 3 以降")));
-        line = {QString(), QString(), QString(), QStringLiteral("a<b>")};
+        line = {QString(), QString(), QString(), QStringLiteral("a<b>"), QString()};
         QCOMPARE(line.html(), QStringLiteral("<span style=\"color:#c00000\">a&lt;b&gt;</span>"));
     }
 };

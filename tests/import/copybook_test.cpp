@@ -49,8 +49,31 @@ std::string rowsText(const ImportedLayout& layout)
 {
     QStringList lines;
     for (const importer::FieldRow& row : layout.rows)
-        lines << QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
+        lines << QStringList(row.begin(), row.begin() + doc::ColSize).join(QLatin1Char('|'));
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each item's 形式: its picture, usage and sign, and those it takes from its groups.
+TEST(CopybookRows, FormOfEveryItemWithTheUsageAndSignOfItsGroups)
+{
+    const auto forms = [](const QByteArray& source) {
+        QStringList out;
+        for (const importer::FieldRow& row : importOf(source).rows)
+            out << row[doc::ColForm - 1];
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    // Two records that lay out the same ten bytes differently.
+    EXPECT_EQ(
+        forms(fixed({"01 R.", "  05 AMT PIC S9(9)V99 COMP-3.", "  05 QTY PIC S9(7) COMP-3."})),
+        "S9(9)V99 COMP-3|S9(7) COMP-3");
+    EXPECT_EQ(forms(fixed({"01 R.", "  05 AMT PIC S9(5)V9.", "  05 QTY PIC S9(9) COMP."})),
+              "S9(5)V9|S9(9) COMP");
+    EXPECT_EQ(forms(fixed({"01 R.", "  05 G USAGE PACKED-DECIMAL.", "    10 A PIC S9(4).",
+                           "    10 B PIC 9(4) COMP-5.", "  05 H SIGN IS LEADING SEPARATE.",
+                           "    10 C PIC S9(4).", "    10 D PIC X(2).", "    10 E OCCURS 2 PIC 99.",
+                           "  05 F COMP-2.", "  05 N PIC N(3).", "  05 Z PIC ZZ,ZZ9.99-."})),
+              "S9(4) COMP-3|9(4) COMP-5|S9(4) SIGN LEADING SEPARATE|XX|99|99|COMP-2|N(3)|"
+              "ZZ,ZZ9.99-");
 }
 
 TEST(CopybookRows, GroupsSubscriptsNamesAndTypesOfEveryElementaryItem)

@@ -21,7 +21,9 @@ std::string rowsText(const importer::ImportedLayout& layout)
 {
     QStringList lines;
     for (const importer::FieldRow& row : layout.rows) {
-        QString line = QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
+        // 形式 shown only when the row has one.
+        const auto end = row[doc::ColForm - 1].isEmpty() ? row.end() - 1 : row.end();
+        QString line = QStringList(row.begin(), end).join(QLatin1Char('|'));
         line.replace(QLatin1Char('\r'), QLatin1String("\\r"));
         line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         lines << line;
@@ -152,9 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "a,0,b\n,0," + QByteArray(40000, 'x') + ",ID,Text,1\n",
                 "refused: CSV を取り込めません。\n2 行目 3 列目（フィールド名）: 40000 文字あり、"
                 "セルに入る 32767 文字を超えています。"},
-        CsvCase{"seventh_column", "a,,,,,,extra\n",
-                "refused: CSV を取り込めません。\n1 行目 7 列目: 列は 6 までです（グループ, KEY, "
+        CsvCase{"seventh_column_after_six_heads",
+                "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\na,,,,,,extra\n",
+                "refused: CSV を取り込めません。\n2 行目 7 列目: 列は 6 までです（グループ, KEY, "
                 "フィールド名, フィールドID, タイプ, サイズ）。"},
+        CsvCase{"seventh_column_is_the_form", "a,,,,Long,4,s9(7) comp\n", "a||||Long|4|s9(7) comp"},
+        CsvCase{"head_row_with_the_form",
+                "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\n"
+                ",,,,Text,2,X(2)\n",
+                "||||Text|2|X(2)"},
+        CsvCase{"eighth_column", "a,,,,,,,extra\n",
+                "refused: CSV を取り込めません。\n1 行目 8 列目: 列は 7 までです（グループ, KEY, "
+                "フィールド名, フィールドID, タイプ, サイズ, 形式）。"},
         CsvCase{"first_five_problems_named_after_a_cell_over_two_lines",
                 "\"two\nlines\",2,,,,-1\n,,,,Int,\n,,,,,1e3\n,,,,,12 \n",
                 "refused: CSV を取り込めません。\n"
@@ -218,17 +229,24 @@ TEST(CsvExport, HeadRowRowsUpToTheLastWithTextQuotedAndGuarded)
               ",0,,,,\r\n");
     EXPECT_EQ(importer::writeCsvLayout(*doc::makeFieldGrid()).toStdString(),
               "\xEF\xBB\xBFグループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n");
+    // A row with a 形式 adds the seventh column to every row.
+    grid->setCellText(2, doc::ColForm, QStringLiteral("S9(9)V99 COMP-3"));
+    EXPECT_EQ(importer::writeCsvLayout(*grid).toStdString(),
+              "\xEF\xBB\xBFグループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\r\n"
+              "受注,1,\"a,b \"\"c\"\"\",\"two\nlines\",Text,10,\r\n"
+              " spaced ,,\"'=HYPERLINK(\"\"x\"\")\",''kept,,,S9(9)V99 COMP-3\r\n"
+              ",,,,,,\r\n"
+              ",0,,,,,\r\n");
 }
 
-TEST(CsvImport, FormatColumnAfterTheHeadRowIsReadPastAndSaidSo)
+TEST(CsvImport, FormatColumnAfterTheHeadRowIsImported)
 {
     const importer::ImportedLayout layout =
         importer::readCsvLayout("グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\n"
                                 ",0,a,A,Text,1,X(1)\n,0,b,B,Long,4\n,0,c,C,Text,2,\"X(2)\"\n",
                                 *doc::makeFieldGrid());
-    EXPECT_EQ(rowsText(layout), "|0|a|A|Text|1\n|0|b|B|Long|4\n|0|c|C|Text|2");
-    EXPECT_EQ(layout.warnings.join(QLatin1Char('\n')).toStdString(),
-              "7 列目（形式）のセル 2 個は取り込みませんでした。");
+    EXPECT_EQ(rowsText(layout), "|0|a|A|Text|1|X(1)\n|0|b|B|Long|4\n|0|c|C|Text|2|X(2)");
+    EXPECT_TRUE(layout.warnings.isEmpty());
 }
 
 TEST(CsvExport, ControlCharactersGoInQuotesAndTooLongACellIsRefusedNamingIt)
@@ -339,6 +357,9 @@ void fillLargestLayout(doc::LayoutDocument& d)
                       r % 5 == 0 ? odd[(r / 5) % odd.size()] : QStringLiteral("FIELD_%1").arg(r));
         g.setCellText(r, doc::ColType, types[r % types.size()]);
         g.setCellText(r, doc::ColSize, QString::number((r * 977) % 100000));
+        g.setCellText(r, doc::ColForm,
+                      r % 2 ? QStringLiteral("S9(%1) COMP-3").arg(r % 18 + 1)
+                            : odd[r % odd.size()]);
     }
 }
 

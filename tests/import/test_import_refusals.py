@@ -113,10 +113,12 @@ class ImportRefusalTest(unittest.TestCase):
                                  ",0,a,A,Text,1,X(1)\r\n,0,b,B,Long,4,\r\n")
         r = self.run_tool("import", with_format, os.path.join(self.dir, "format.qxf"))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(r.stderr, "%s: 警告: 7 列目（形式）のセル 1 個は取り込みませんでした。\n"
-                         % with_format)
+        self.assertEqual(r.stderr, "")
         self.assertEqual(field_rows(os.path.join(self.dir, "format.qxf")),
                          [["", "0", "a", "A", "Text", "1"], ["", "0", "b", "B", "Long", "4"]])
+        with open(os.path.join(self.dir, "format.qxf"), encoding="utf-8") as f:
+            forms = [(r, v) for r, c, v in json.load(f)["cells"] if c == 7 and r > 100]
+        self.assertEqual(forms, [(101, "X(1)")])  # 形式, field row 1
 
     def test_export_and_import_of_control_characters_and_random_texts(self):
         # Texts that CSV and spreadsheets treat specially; a layout file's JSON carries them all.

@@ -195,7 +195,9 @@ TEST_F(LayoutFilesTest, MakeSaveDataWritesEveryMappedCellAndNothingElse)
                 QString expected = QStringLiteral("old");
                 if (r == 1 && c <= 7)
                     expected = values[c - 1];
-                else if (r > 100 && c <= 6)
+                else if (r == 2 && c <= doc::DataSettingCount)
+                    expected = QString(); // the data settings, all at their defaults
+                else if (r > 100 && c <= doc::FieldColumns)
                     expected = values[at(r - 100, c)];
                 ASSERT_EQ(staging.cellText(r, c), expected) << "row " << r << " column " << c;
             }
@@ -328,8 +330,8 @@ TEST_F(LayoutFilesTest, TextOutsideTheMapOpensQuietlyStaysOutOfTheDocumentAndIsS
 {
     const QString file = path(QStringLiteral("extra.qxf"));
     grid::GridModel source(500, 600);
-    const std::vector<std::pair<int, int>> outside = {{2, 1},   {100, 6}, {1, 8},
-                                                      {101, 7}, {600, 7}, {600, 500}};
+    const std::vector<std::pair<int, int>> outside = {{3, 1},   {100, 6}, {1, 8},    {2, 6},
+                                                      {101, 8}, {600, 8}, {600, 500}};
     for (const auto& [r, c] : outside)
         source.setCellText(r, c, QStringLiteral("外%1.%2").arg(r).arg(c));
     source.setCellText(1, 1, QStringLiteral("名前"));
@@ -622,7 +624,11 @@ TEST_F(LayoutFilesTest, ALoneSurrogateIsRefusedNamingTheCellAsTheUserKnowsIt)
          "500 行目の「サイズ」に、対になっていないサロゲート（U+D83D）があります。"},
         {R"([[5,9,"\ud800"]])", "レイアウトに使われないセル（5 行 9 "
                                 "列）に、対になっていないサロゲート（U+D800）があります。"},
-        {R"([[101,7,"\ud800"]])", "レイアウトに使われないセル（101 行 7 "
+        {R"([[101,7,"\ud800"]])",
+         "1 行目の「形式」に、対になっていないサロゲート（U+D800）があります。"},
+        {R"([[2,1,"\ud800"]])",
+         "データ形式の「文字コード」に、対になっていないサロゲート（U+D800）があります。"},
+        {R"([[101,8,"\ud800"]])", "レイアウトに使われないセル（101 行 8 "
                                   "列）に、対になっていないサロゲート（U+D800）があります。"},
     };
     const QStringList edits = fullLayout(QStringLiteral("edits"));
@@ -853,7 +859,7 @@ TEST_F(LayoutFilesTest, TheExampleLayoutOpens)
 import json, sys
 cells = {(r, c): t for r, c, t in json.load(open(sys.argv[1], encoding='utf-8'))['cells']}
 values = [cells.get((1, c), '') for c in range(1, 8)]
-values += [cells.get((100 + r, c), '') for r in range(1, 501) for c in range(1, 7)]
+values += [cells.get((100 + r, c), '') for r in range(1, 501) for c in range(1, 8)]
 sys.stdout.write(json.dumps(values))
 )"),
                                              sample});

@@ -175,17 +175,23 @@ public:
 
 } // namespace
 
+QLineEdit* makeNoCompositionEdit(QWidget* parent, Qt::InputMethodHints hints)
+{
+    auto* edit = new NoCompositionEdit(parent);
+    edit->setFrame(edit->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, edit));
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setInputMethodHints(hints);
+    return edit;
+}
+
 QWidget* IntegerDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
     Q_UNUSED(option);
     Q_UNUSED(index);
-    auto* edit = new NoCompositionEdit(parent);
-    edit->setFrame(edit->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, edit));
-    edit->setMaxLength(std::numeric_limits<int>::max());
+    QLineEdit* edit = makeNoCompositionEdit(parent, Qt::ImhDigitsOnly);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
     return edit;
 }
 

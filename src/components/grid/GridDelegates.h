@@ -4,6 +4,7 @@
 
 #include "GridModel.h"
 
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace grid {
@@ -11,6 +12,9 @@ namespace grid {
 // Text cells: the editor takes a text of any length (a line edit stops at 32,767 characters by
 // default, which would cut a longer text from a file when the cell is edited).
 // A text cut short with "…" shows itself whole as a tooltip.
+// A cell editor that takes keys as typed, with no input-method composition (sizes, pictures).
+QLineEdit* makeNoCompositionEdit(QWidget* parent, Qt::InputMethodHints hints);
+
 class TextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

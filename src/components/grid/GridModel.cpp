@@ -60,6 +60,10 @@ void GridModel::changed(int top, int left, int bottom, int right)
         m_pendingRepaint = true;
         return;
     }
+    if (m_hasHints) {
+        left = 1;
+        right = m_columns;
+    }
     emit dataChanged(index(top - 1, left - 1), index(bottom - 1, right - 1));
 }
 
@@ -298,6 +302,14 @@ void GridModel::setColumnWidth(int column, double characters)
         m_columnInfo[static_cast<size_t>(column)].width = characters;
 }
 
+void GridModel::setCellHints(int column, CellHints hints)
+{
+    if (column < 1 || column > m_columns)
+        return;
+    m_columnInfo[static_cast<size_t>(column)].hints = std::move(hints);
+    m_hasHints = true;
+}
+
 double GridModel::columnWidth(int column) const
 {
     if (column >= 0 && column <= m_columns)
@@ -329,6 +341,7 @@ bool GridModel::acceptsText(int column, const QString& input) const
         return true;
     switch (columnKind(column)) {
     case CellKind::Text:
+    case CellKind::Code:
         return true;
     case CellKind::CheckBox:
         return text == QLatin1String("0") || text == QLatin1String("1");
@@ -410,9 +423,26 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (kind == CellKind::Integer)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
+    case PlaceholderRole:
+    case ProblemRole:
+    case Qt::ToolTipRole:
+        return hintData(row, column, role);
     default:
         return {};
     }
+}
+
+QVariant GridModel::hintData(int row, int column, int role) const
+{
+    const CellHints& hints = m_columnInfo[static_cast<size_t>(column)].hints;
+    if (!hints)
+        return {};
+    const CellHint hint = hints(*this, row);
+    if (role == PlaceholderRole)
+        return hint.placeholder;
+    if (role == ProblemRole)
+        return !hint.problem.isEmpty();
+    return hint.problem.isEmpty() ? QVariant() : QVariant(hint.problem);
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)

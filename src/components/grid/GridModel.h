@@ -7,11 +7,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace grid {
 
-enum class CellKind { Text, CheckBox, List, Integer };
+// Code: text of Latin letters, digits and signs (a COBOL picture); its editor takes no
+// input-method composition.
+enum class CellKind { Text, CheckBox, List, Integer, Code };
+
+// What a column shows beside a cell's text, computed from its row when the cell is painted; the
+// cell's text is not changed. placeholder: shown greyed while the cell is empty. problem: when
+// not empty the cell is marked, and this is its tool tip.
+struct CellHint {
+    QString placeholder;
+    QString problem;
+};
+class GridModel;
+using CellHints = std::function<CellHint(const GridModel& model, int row)>;
+
+// Model roles of a column with hints, read by the view's delegate.
+inline constexpr int PlaceholderRole = Qt::UserRole + 1; // QString
+inline constexpr int ProblemRole = Qt::UserRole + 2;     // bool
 
 // Action codes understood by action().
 enum Action : int {
@@ -148,6 +165,9 @@ public:
     QStringList typeList(int column) const;
     void setHeadText(int column, const QString& text);
     QString headText(int column) const;
+    // Hints for the column's cells. A change anywhere in a row repaints the whole row, since the
+    // hints may read any cell of it.
+    void setCellHints(int column, CellHints hints);
     void setColumnWidth(int column, double characters);
     double columnWidth(int column) const; // characters of the grid font, 0 means the view's default
 
@@ -200,6 +220,7 @@ private:
         QStringList items;
         QString head;
         double width = 0;
+        CellHints hints;
     };
 
     bool inData(int row, int column) const
@@ -222,6 +243,7 @@ private:
     }
     static const QString s_empty;
     void changed(int top, int left, int bottom, int right);
+    QVariant hintData(int row, int column, int role) const;
     void shiftRows(int fromRow, int toRow, int count);
     void clearRange(int top, int left, int bottom, int right);
     void copyBlockToClipboard() const;
@@ -239,6 +261,7 @@ private:
     int m_currentRow = 1, m_currentCol = 1;
     Block m_selection;
     GridClipboard* m_clipboard = nullptr;
+    bool m_hasHints = false;
     mutable FileFailure m_fileFailure; // of the last save or load
 };
 

@@ -1,6 +1,7 @@
 // The grid component's view.
 #include "GridView.h"
 
+#include "CodeDelegate.h"
 #include "GridDelegates.h"
 
 #include <QComboBox>
@@ -63,6 +64,9 @@ void GridView::setGridModel(GridModel* model)
             break;
         case CellKind::Integer:
             delegate = new IntegerDelegate(this);
+            break;
+        case CellKind::Code:
+            delegate = new CodeDelegate(this);
             break;
         }
         if (delegate)

@@ -1,8 +1,9 @@
 // Fuzzes the copybook and CSV readers: any bytes are either imported or refused with qx::Error;
-// an import gives no more than 500 rows, each of which the field grid's cells accept, and a CSV
-// import exported and imported again gives the same rows. The first byte chooses the reader
-// (even: copybook, odd: CSV).
+// an import gives no more than 500 rows, each of which the field grid's cells accept, a CSV
+// import exported and imported again gives the same rows, and the copybook writer writes the rows
+// or refuses them with qx::Error. The first byte chooses the reader (even: copybook, odd: CSV).
 #include "Copybook.h"
+#include "CopybookWriter.h"
 #include "CsvLayout.h"
 #include "QxError.h"
 
@@ -21,6 +22,12 @@ void check(const importer::ImportedLayout& layout, const grid::GridModel& grid)
         for (int c = 1; c <= doc::FieldColumns; ++c)
             if (!grid.acceptsText(c, row[size_t(c - 1)]))
                 std::abort();
+    doc::PlainLayoutDocument document;
+    importer::applyLayout(layout, document);
+    try {
+        (void)importer::copybookText(document);
+    } catch (const qx::Error&) {
+    }
 }
 
 // The rows put into a field grid, written as CSV and read back: the same, but for empty rows at

@@ -194,16 +194,48 @@ TEST(GridModel, FieldGridShape)
     auto g = doc::makeFieldGrid();
     EXPECT_EQ(g->typeList(doc::ColType), (QStringList{"Boolen", "Date", "Double", "Integer", "Long",
                                                       "Single", "Memo", "Text", "Variant"}));
-    EXPECT_EQ(doc::fieldHeads(),
-              (QStringList{"グループ", "KEY", "フィールド名", "フィールドID", "タイプ", "サイズ"}));
-    for (int c = 1; c <= 6; ++c)
+    EXPECT_EQ(doc::fieldHeads(), (QStringList{"グループ", "KEY", "フィールド名", "フィールドID",
+                                              "タイプ", "サイズ", "形式"}));
+    for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(g->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString(),
                   doc::fieldHeads()[c - 1]);
     // Every data cell starts empty; KEY boxes start clear.
     for (int r = 1; r <= 500; ++r)
-        for (int c = 1; c <= 6; ++c)
+        for (int c = 1; c <= 7; ++c)
             ASSERT_TRUE(g->cellText(r, c).isEmpty());
     EXPECT_EQ(g->data(g->index(0, 1), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+// The 形式 cell shows the derived representation of an empty cell and marks one that does not fit
+// サイズ, without changing its text; an edit of サイズ repaints it.
+TEST(GridModel, FormCellHints)
+{
+    auto g = doc::makeFieldGrid();
+    const auto at = [&](int row) { return g->index(row - 1, doc::ColForm - 1); };
+    g->setCellText(1, doc::ColType, QStringLiteral("Date"));
+    g->setCellText(1, doc::ColSize, QStringLiteral("8"));
+    EXPECT_EQ(g->data(at(1), grid::PlaceholderRole).toString(), QStringLiteral("日付 YYYYMMDD"));
+    EXPECT_EQ(g->data(at(1), Qt::DisplayRole).toString(), QString());
+    EXPECT_FALSE(g->data(at(1), grid::ProblemRole).toBool());
+    EXPECT_EQ(g->data(at(2), grid::PlaceholderRole).toString(), QString()); // no size, nothing
+
+    g->setCellText(1, doc::ColForm, QStringLiteral("s9(7) comp-3"));
+    EXPECT_TRUE(g->data(at(1), grid::ProblemRole).toBool());
+    EXPECT_EQ(g->data(at(1), Qt::ToolTipRole).toString(),
+              QStringLiteral("行 1: 形式 S9(7) COMP-3 は 4 バイト、サイズは 8 バイトです"));
+    EXPECT_EQ(g->data(at(1), Qt::DisplayRole).toString(), QStringLiteral("s9(7) comp-3"));
+
+    QList<QModelIndex> changedRight;
+    QObject::connect(g.get(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex&, const QModelIndex& br) { changedRight << br; });
+    ASSERT_TRUE(g->setData(g->index(0, doc::ColSize - 1), QStringLiteral("4"), Qt::EditRole));
+    ASSERT_FALSE(changedRight.isEmpty());
+    EXPECT_EQ(changedRight.last().column(), doc::ColForm - 1);
+    EXPECT_FALSE(g->data(at(1), grid::ProblemRole).toBool());
+    EXPECT_EQ(g->cellText(1, doc::ColType), QStringLiteral("Date")); // タイプ stays as set
+
+    g->setCellText(3, doc::ColForm, QStringLiteral("Q(4)"));
+    EXPECT_TRUE(g->data(at(3), grid::ProblemRole).toBool()); // not understood
 }
 
 TEST(GridModel, UserEditsFollowTheCellKind)
