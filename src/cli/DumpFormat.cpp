@@ -68,6 +68,8 @@ DumpWriter::DumpWriter(DumpFormat format, const rec::LayoutRecord& layout, DumpO
     : m_format(format), m_layout(layout), m_out(out),
       m_separator(format == DumpFormat::Tsv ? '\t' : ',')
 {
+    for (const char c : {m_separator, '"', '\r', '\n'})
+        m_special[static_cast<unsigned char>(c)] = true;
     for (const rec::Field& f : layout.fields) {
         m_guard.push_back(isText(f.representation.kind));
         m_names.push_back(utf8(f.name));
@@ -117,7 +119,7 @@ void DumpWriter::cell(std::string_view value, bool guard)
     std::string& out = m_out.buffer();
     bool quote = false;
     for (const char c : value)
-        if (c == m_separator || c == '"' || c == '\r' || c == '\n') {
+        if (m_special[static_cast<unsigned char>(c)]) {
             quote = true;
             break;
         }
@@ -156,8 +158,12 @@ void DumpWriter::writeDelimited(const DumpRecord& r)
     const rec::DecodedRecord& d = *r.decoded;
     std::string& out = m_out.buffer();
     for (size_t i = 0; i < d.values.size(); ++i) {
-        if (!d.values[i].fault)
-            cell(d.value(i), m_guard[i]);
+        if (d.values[i].fault) {
+        } else if (m_guard[i]) {
+            cell(d.value(i), true);
+        } else {
+            out += d.value(i); // a number: digits, a sign, a point, an exponent
+        }
         out += m_separator;
     }
     if (!d.faults.empty() || !r.recordFault.isEmpty()) {
@@ -238,6 +244,8 @@ void DumpWriter::writeText(const DumpRecord& r)
 
 void DumpWriter::writeCheck(const DumpRecord& r)
 {
+    if (r.recordFault.isEmpty() && r.faults->empty())
+        return;
     const QString lead = QStringLiteral("レコード %1").arg(r.number);
     if (!r.recordFault.isEmpty())
         m_out.append(lead + faultText(nullptr, r) + QLatin1Char('\n'));

@@ -6,6 +6,7 @@
 #include "DumpOutput.h"
 #include "LayoutRecord.h"
 
+#include <array>
 #include <optional>
 
 namespace cli {
@@ -44,10 +45,11 @@ private:
     const rec::LayoutRecord& m_layout;
     DumpOutput& m_out;
     char m_separator;
-    std::vector<bool> m_guard;        // text fields: a spreadsheet must not run them
-    std::vector<std::string> m_names; // column names in UTF-8
-    std::vector<std::string> m_keys;  // the same as JSON strings with their quotes
-    int m_nameWidth = 0;              // the text listing's first column
+    std::array<bool, 256> m_special{}; // bytes that make a cell quoted
+    std::vector<bool> m_guard;         // text fields: a spreadsheet must not run them
+    std::vector<std::string> m_names;  // column names in UTF-8
+    std::vector<std::string> m_keys;   // the same as JSON strings with their quotes
+    int m_nameWidth = 0;               // the text listing's first column
 };
 
 } // namespace cli
