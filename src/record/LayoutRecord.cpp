@@ -81,7 +81,10 @@ bool readDataSettings(const grid::GridModel& staging, DataSettings& settings, QS
         settings.codePage = *named;
     }
     const QString delimiter = staging.cellText(SettingsRow, 2);
-    const std::optional<RecordDelimiter> d = delimiterNamed(delimiter);
+    const std::optional<RecordDelimiter> d =
+        delimiter.trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0
+            ? RecordDelimiter::None
+            : delimiterNamed(delimiter);
     if (!d) {
         if (problem)
             *problem = QStringLiteral("データ形式のレコード区切り「%1」は読めません。")

@@ -38,7 +38,7 @@ struct LayoutRecord {
 LayoutRecord readLayoutRecord(const doc::LayoutDocument& document, const grid::GridModel* staging);
 
 // The data settings kept in the staging grid's row 2, a cell a setting: 文字コード (a code page
-// name), レコード区切り ("", "LF", "CRLF"), the byte order of COMP-5 ("BIG", "LITTLE"), the
+// name), レコード区切り ("", "none", "LF", "CRLF"), the byte order of COMP-5 ("BIG", "LITTLE"), the
 // floating point ("IEEE", "IBM") and the zoned signs ("EBCDIC", "ASCII"); an empty cell takes
 // the default. False with `problem` set when a cell holds a name we do not know.
 bool readDataSettings(const grid::GridModel& staging, DataSettings& settings, QString* problem);

@@ -285,5 +285,68 @@ class CommandTest(DumpTest):
             self.assertEqual(len(f.read()), 60)
 
 
+class LayoutTest(DumpTest):
+    """How the layout's rows, 形式 texts, header and settings become the fields read."""
+
+    def jsonl(self, qxf, data, *args):
+        r = self.dump(qxf, data, "--format", "jsonl", *args)
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        return [json.loads(x) for x in r.stdout.splitlines()], r.stderr.decode()
+
+    def test_a_larger_record_size_is_the_record_length(self):
+        fields = [("A", "Text", 3, ""), ("B", "Long", 2, "")]
+        data = self.write("r.dat", b"abc12.....xyz34.....")
+        for size, numbers, said in [("10", 2, "10 バイト（レコードサイズ）"),
+                                    ("4", 4, "5 バイト（フィールドの合計）"),
+                                    ("abc", 4, "5 バイト（フィールドの合計）")]:
+            with self.subTest(record_size=size):
+                qxf = self.write("r.qxf", layout(fields, header=["", "", size]))
+                objects, err = self.jsonl(qxf, data)
+                self.assertEqual(len(objects), numbers)
+                self.assertIn(said, err)
+        self.assertEqual([(o["A"], o["B"]) for o in self.jsonl(
+            self.write("r.qxf", layout(fields, header=["", "", "10"])), data)[0]],
+            [("abc", "12"), ("xyz", "34")])
+
+    def test_offsets_follow_the_sizes_and_a_wrong_form_is_warned_of(self):
+        # B's 形式 holds 2 bytes but サイズ says 3: C still begins at byte 5, as the sheet draws it.
+        fields = [("A", "Text", 1, "X"), ("B", "Long", 3, "S9(3) COMP-3"), ("C", "Text", 2, ""),
+                  ("D", "Text", 2, "PIC Q(2)")]
+        data = self.write("o.dat", b"a\x12\x3c!cdef")
+        objects, err = self.jsonl(self.write("o.qxf", layout(fields)), data)
+        self.assertEqual(objects[0]["B"], "123")
+        self.assertEqual(objects[0]["C"], "cd")
+        self.assertEqual(objects[0]["D"], "ef")  # not understood: read as characters
+        self.assertIn("警告: 行 2: 形式 S9(3) COMP-3 は 2 バイト、サイズは 3 バイトです", err)
+        self.assertIn("警告: 行 4: 形式「PIC Q(2)」は読めません", err)
+
+    def test_the_settings_of_row_2(self):
+        fields = [("N", "Long", 2, "S9(4) COMP-5"), ("T", "Text", 2, "")]
+        data = self.write("b.dat", b"\x01\x02\xc1\xc2\n")
+        for settings, value in [(["IBM-037", "none", "little"], ("513", "AB")),
+                                (["ibm-037", "", "big"], ("258", "AB")),
+                                (["CP932", "LF", "Big", "IEEE", "ascii"], ("258", "ﾁﾂ"))]:
+            with self.subTest(settings=settings):
+                objects, _ = self.jsonl(self.write("b.qxf", layout(fields, settings)), data)
+                self.assertEqual((objects[0]["N"], objects[0]["T"]), value)
+        for settings in (["EBCDIC-XX"], ["", "CR"], ["", "", "middle"]):
+            with self.subTest(settings=settings):
+                r = self.dump(self.write("b.qxf", layout(fields, settings)), data)
+                self.assertEqual(r.returncode, 2)
+                self.assertIn("データ形式の", r.stderr.decode())
+
+    def test_a_copybook_and_a_csv_layout(self):
+        cpy = self.write("c.cpy", b"       01  REC.\n           05  NAME PIC X(3).\n"
+                                  b"           05  QTY  PIC 9(2).\n")
+        csv_layout = self.write("c.csv", "グループ,KEY,フィールド名,フィールドID,タイプ,サイズ\r\n"
+                                         ",,名前,NAME,Text,3\r\n,,数量,QTY,Long,2\r\n".encode())
+        data = self.write("c.dat", b"abc12xyz 7")
+        for source in (cpy, csv_layout):
+            with self.subTest(layout=source):
+                objects, _ = self.jsonl(source, data)
+                self.assertEqual([(o["NAME"], o["QTY"]) for o in objects],
+                                 [("abc", "12"), ("xyz", "7")])
+
+
 if __name__ == "__main__":
     unittest.main()
