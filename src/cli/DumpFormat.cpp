@@ -70,6 +70,8 @@ DumpWriter::DumpWriter(DumpFormat format, const rec::LayoutRecord& layout, DumpO
 {
     for (const char c : {m_separator, '"', '\r', '\n'})
         m_special[static_cast<unsigned char>(c)] = true;
+    for (const char c : {'=', '+', '-', '@', '\t', '\r'})
+        m_formula[static_cast<unsigned char>(c)] = true;
     for (const rec::Field& f : layout.fields) {
         m_guard.push_back(isText(f.representation.kind));
         m_names.push_back(utf8(f.name));
@@ -86,8 +88,9 @@ void DumpWriter::head()
         return;
     m_out.append(std::string_view("\xEF\xBB\xBF")); // the byte order mark spreadsheets look for
     for (const std::string& name : m_names) {
-        cell(name, false);
-        m_out.buffer() += m_separator;
+        char* p = m_out.reserve(2 * name.size() + 3);
+        m_out.advance(cell(p, name, false));
+        m_out.append(std::string_view(&m_separator, 1));
     }
     m_out.append(std::string_view("_faults\r\n"));
 }
@@ -114,31 +117,30 @@ void DumpWriter::record(const DumpRecord& r)
 
 // A value quoted where it holds the separator, a quote or a line break, as RFC 4180 says; a text
 // that a spreadsheet would run as a formula gets an apostrophe before it, as the CSV export does.
-void DumpWriter::cell(std::string_view value, bool guard)
+// Writes at most twice the value's bytes and three more.
+char* DumpWriter::cell(char* p, std::string_view value, bool guard) const
 {
-    std::string& out = m_out.buffer();
     bool quote = false;
     for (const char c : value)
         if (m_special[static_cast<unsigned char>(c)]) {
             quote = true;
             break;
         }
-    const bool apostrophe = guard && !value.empty() && std::strchr("=+-@\t\r", value[0]);
+    if (quote)
+        *p++ = '"';
+    if (guard && !value.empty() && m_formula[static_cast<unsigned char>(value[0])])
+        *p++ = '\'';
     if (!quote) {
-        if (apostrophe)
-            out += '\'';
-        out += value;
-        return;
+        std::memcpy(p, value.data(), value.size());
+        return p + value.size();
     }
-    out += '"';
-    if (apostrophe)
-        out += '\'';
     for (const char c : value) {
         if (c == '"')
-            out += '"';
-        out += c;
+            *p++ = '"';
+        *p++ = c;
     }
-    out += '"';
+    *p++ = '"';
+    return p;
 }
 
 QString DumpWriter::faultText(const rec::FieldFault* f, const DumpRecord& r) const
@@ -156,31 +158,39 @@ QString DumpWriter::faultText(const rec::FieldFault* f, const DumpRecord& r) con
 void DumpWriter::writeDelimited(const DumpRecord& r)
 {
     const rec::DecodedRecord& d = *r.decoded;
-    std::string& out = m_out.buffer();
-    for (size_t i = 0; i < d.values.size(); ++i) {
-        if (d.values[i].fault) {
-        } else if (m_guard[i]) {
-            cell(d.value(i), true);
-        } else {
-            out += d.value(i); // a number: digits, a sign, a point, an exponent
-        }
-        out += m_separator;
-    }
+    std::string faults;
     if (!d.faults.empty() || !r.recordFault.isEmpty()) {
         QStringList texts;
         if (!r.recordFault.isEmpty())
             texts.append(faultText(nullptr, r));
         for (const rec::FieldFault& f : d.faults)
             texts.append(faultText(&f, r));
-        cell(utf8(texts.join(QStringLiteral("; "))), false);
+        faults = utf8(texts.join(QStringLiteral("; ")));
     }
-    out += "\r\n";
+    char* p = m_out.reserve(2 * (d.text.size() + faults.size()) + 4 * d.values.size() + 5);
+    for (size_t i = 0; i < d.values.size(); ++i) {
+        const rec::ValueSpan v = d.values[i];
+        if (v.fault) {
+        } else if (m_guard[i]) {
+            p = cell(p, d.value(i), true);
+        } else { // a number: digits, a sign, a point, an exponent
+            std::memcpy(p, d.text.data() + v.begin, size_t(v.length));
+            p += v.length;
+        }
+        *p++ = m_separator;
+    }
+    if (!faults.empty())
+        p = cell(p, faults, false);
+    *p++ = '\r';
+    *p++ = '\n';
+    m_out.advance(p);
 }
 
 void DumpWriter::writeJson(const DumpRecord& r)
 {
     const rec::DecodedRecord& d = *r.decoded;
-    std::string& out = m_out.buffer();
+    std::string& out = m_line;
+    out.clear();
     out += "{\"record\": ";
     appendNumber(out, r.number);
     for (size_t i = 0; i < d.values.size(); ++i) {
@@ -214,12 +224,14 @@ void DumpWriter::writeJson(const DumpRecord& r)
     for (const rec::FieldFault& f : d.faults)
         add(&f);
     out += "]}\n";
+    m_out.append(out);
 }
 
 void DumpWriter::writeText(const DumpRecord& r)
 {
     const rec::DecodedRecord& d = *r.decoded;
-    std::string& out = m_out.buffer();
+    std::string& out = m_line;
+    out.clear();
     out += utf8(QStringLiteral("レコード %1（%2 バイト）\n").arg(r.number).arg(r.size));
     for (size_t i = 0; i < d.values.size(); ++i) {
         out += "  ";
@@ -240,6 +252,7 @@ void DumpWriter::writeText(const DumpRecord& r)
     for (const rec::FieldFault& f : d.faults)
         out += utf8(QStringLiteral("  ! ") + faultText(&f, r)) + '\n';
     out += '\n';
+    m_out.append(out);
 }
 
 void DumpWriter::writeCheck(const DumpRecord& r)

@@ -6,9 +6,8 @@
 
 namespace cli {
 
-DumpOutput::DumpOutput(const QString& path)
+DumpOutput::DumpOutput(const QString& path) : m_data(new char[2 * Flush]), m_capacity(2 * Flush)
 {
-    m_buffer.reserve(Flush + (size_t(1) << 16));
     if (!path.isEmpty())
         m_file = std::make_unique<savefile::SaveFile>(path);
 }
@@ -21,17 +20,26 @@ void DumpOutput::append(const QString& text)
     append(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+void DumpOutput::makeRoom(size_t n)
+{
+    flush();
+    if (n > m_capacity) { // one record longer than the whole buffer
+        m_data.reset(new char[n]);
+        m_capacity = n;
+    }
+}
+
 void DumpOutput::flush()
 {
-    if (m_buffer.empty())
+    if (m_size == 0)
         return;
     if (m_file) {
-        m_file->write(QByteArrayView(m_buffer.data(), qsizetype(m_buffer.size())));
-        m_buffer.clear();
+        m_file->write(QByteArrayView(m_data.get(), qsizetype(m_size)));
+        m_size = 0;
         return;
     }
-    const char* p = m_buffer.data();
-    size_t left = m_buffer.size();
+    const char* p = m_data.get();
+    size_t left = m_size;
     while (left > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, p, left);
         if (n < 0 && errno == EINTR)
@@ -44,7 +52,7 @@ void DumpOutput::flush()
         p += n;
         left -= size_t(n);
     }
-    m_buffer.clear();
+    m_size = 0;
 }
 
 void DumpOutput::commit()

@@ -6,8 +6,8 @@
 
 #include <QString>
 
+#include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace cli {
@@ -20,36 +20,45 @@ public:
     // Standard output when `path` is empty, else a file that appears only on commit().
     explicit DumpOutput(const QString& path);
     ~DumpOutput();
+    DumpOutput(const DumpOutput&) = delete;
+    DumpOutput& operator=(const DumpOutput&) = delete;
 
     void append(std::string_view bytes)
     {
-        m_buffer.append(bytes);
-        if (m_buffer.size() >= Flush)
-            flush();
-    }
-    void append(char c)
-    {
-        m_buffer.push_back(c);
-        if (m_buffer.size() >= Flush)
-            flush();
+        char* p = reserve(bytes.size());
+        std::memcpy(p, bytes.data(), bytes.size());
+        m_size += bytes.size();
     }
     void append(const QString& text);
-    std::string& buffer() { return m_buffer; } // append freely, then call maybeFlush()
-    void maybeFlush()
+
+    // Room for `n` more bytes at the returned place; advance() then says where they end. A
+    // buffer that is full enough is written out first.
+    char* reserve(size_t n)
     {
-        if (m_buffer.size() >= Flush)
-            flush();
+        if (m_size + n > m_capacity)
+            makeRoom(n);
+        return m_data.get() + m_size;
     }
+    void advance(const char* end) { m_size = size_t(end - m_data.get()); }
 
     // Writes out what is buffered. Throws PipeClosed, or savefile::SaveError naming the output
     // and the reason.
     void flush();
+    void maybeFlush()
+    {
+        if (m_size >= Flush)
+            flush();
+    }
     // Everything written and, for a file, renamed over the target.
     void commit();
 
 private:
     static constexpr size_t Flush = size_t(1) << 20;
-    std::string m_buffer;
+    void makeRoom(size_t n);
+
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
     std::unique_ptr<savefile::SaveFile> m_file;
 };
 

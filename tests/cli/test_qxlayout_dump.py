@@ -82,6 +82,8 @@ def expected(value, index):
 
 
 class DumpTest(unittest.TestCase):
+    """A folder of its own for each test, and the tool run on files in it."""
+
     def setUp(self):
         self.dir = tempfile.mkdtemp()
 
@@ -99,6 +101,9 @@ class DumpTest(unittest.TestCase):
     def dump(self, *args, **kw):
         return subprocess.run([QXLAYOUT, "dump", *args], capture_output=True, timeout=60, **kw)
 
+
+
+class OracleTest(DumpTest):
     def oracle_layout(self, settings=()):
         fields = [(name, "Text", size, form) for (name, form), size in zip(ITEMS, SIZES)]
         return self.write("oracle.qxf", layout(fields, settings))
