@@ -158,6 +158,14 @@ bool readOptions(QStringList args, Options& o, QString& problem)
     return true;
 }
 
+// 12,345: counts as the status line writes them.
+QString grouped(qint64 n)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return c.toString(n);
+}
+
 // The data file mapped read-only. A file that shrinks under the mapping would raise SIGBUS on
 // the next page read: the handler says so and ends the run.
 char g_shrunk[512];
@@ -234,7 +242,7 @@ public:
         m_last = now;
         m_shown = true;
         std::fprintf(stderr, "\r%3d%%  %s レコード", int(m_total > 0 ? at * 100 / m_total : 100),
-                     QLocale::c().toString(records).toLocal8Bit().constData());
+                     grouped(records).toLocal8Bit().constData());
         std::fflush(stderr);
     }
     ~Progress()
@@ -348,11 +356,10 @@ std::optional<rec::LayoutRecord> loadLayout(const Options& o)
 
 QString summary(const Options& o, const rec::LayoutRecord& layout, qint64 dataSize, const Totals& t)
 {
-    const QLocale c = QLocale::c();
     QString s = QStringLiteral("%1: %2 レコード × %3 / 不正 %4 件")
-                    .arg(o.data, c.toString(t.records), layout.lengthText(), c.toString(t.faults));
+                    .arg(o.data, grouped(t.records), layout.lengthText(), grouped(t.faults));
     if (t.warnings)
-        s += QStringLiteral(" / 警告 %1 件").arg(c.toString(t.warnings));
+        s += QStringLiteral(" / 警告 %1 件").arg(grouped(t.warnings));
     if (layout.settings.delimiter == rec::RecordDelimiter::None && dataSize % layout.length)
         s += QStringLiteral(" / 終わりの %1 バイトは半端").arg(dataSize % layout.length);
     return s + QStringLiteral(" / ") + cp::codePageName(layout.settings.codePage);

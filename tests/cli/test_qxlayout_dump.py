@@ -201,7 +201,8 @@ class FaultTest(DumpTest):
             "レコード 3（バイト 1–3）: ファイルの終わりの 3 バイトはレコード（7 バイト）の途中で"
             "終わっています",
             "レコード 3 A（バイト 1–4）: レコードの終わりで項目が切れています"])
-        self.assertIn("終わりの 3 バイトは半端", r.stderr.decode())
+        self.assertEqual(r.stderr.decode(), "%s: 3 レコード × 7 バイト（フィールドの合計） / 不正 2 件"
+                         " / 終わりの 3 バイトは半端 / Shift_JIS\n" % data)
         rows = list(csv.reader(io.StringIO(self.dump(qxf, data).stdout.decode("utf-8-sig"),
                                            newline="")))
         self.assertEqual(rows[1], ["ABCD", "123", ""])
