@@ -8,8 +8,10 @@ namespace cli {
 
 DumpOutput::DumpOutput(const QString& path) : m_data(new char[2 * Flush]), m_capacity(2 * Flush)
 {
-    if (!path.isEmpty())
-        m_file = std::make_unique<savefile::SaveFile>(path);
+    if (path.isEmpty())
+        return;
+    m_file = std::make_unique<savefile::SaveFile>(path);
+    m_file->write({}); // the target checked and the temporary file made before any record is read
 }
 
 DumpOutput::~DumpOutput() = default;

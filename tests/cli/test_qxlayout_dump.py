@@ -229,6 +229,8 @@ class CommandTest(DumpTest):
         bad = self.write("bad.dat", b"12xabc")
         cases = [((qxf, data, "--check"), 0), ((qxf, bad, "--check"), 1),
                  ((qxf, self.path("none.dat"), "--check"), 2), ((qxf, "--check"), 2),
+                 ((self.path("none.qxf"), data, "--check"), 2), ((qxf, self.dir), 2),
+                 ((qxf, data, "-o", self.path("no/such/folder.csv")), 2),
                  ((qxf, data, "--check", "--encoding", "EBCDIC-XX"), 2),
                  ((qxf, data, "--check", "--format", "csv"), 2),
                  ((qxf, data, "--records", "5-2"), 2), ((qxf, data, "--frobnicate"), 2),
