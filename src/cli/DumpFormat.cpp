@@ -41,6 +41,28 @@ void appendJsonString(std::string& out, std::string_view s)
     out += '"';
 }
 
+// A value's bytes: most are a few bytes long, for which a call of memcpy costs more than the copy.
+char* copyShort(char* p, const char* s, size_t n)
+{
+    if (n > 32) {
+        std::memcpy(p, s, n);
+        return p + n;
+    }
+    for (; n >= 8; p += 8, s += 8, n -= 8)
+        std::memcpy(p, s, 8);
+    if (n & 4) {
+        std::memcpy(p, s, 4);
+        p += 4, s += 4;
+    }
+    if (n & 2) {
+        std::memcpy(p, s, 2);
+        p += 2, s += 2;
+    }
+    if (n & 1)
+        *p++ = *s;
+    return p;
+}
+
 void appendNumber(std::string& out, qint64 n)
 {
     char digits[24];
@@ -120,20 +142,16 @@ void DumpWriter::record(const DumpRecord& r)
 // Writes at most twice the value's bytes and three more.
 char* DumpWriter::cell(char* p, std::string_view value, bool guard) const
 {
-    bool quote = false;
-    for (const char c : value)
-        if (m_special[static_cast<unsigned char>(c)]) {
-            quote = true;
-            break;
-        }
-    if (quote)
-        *p++ = '"';
-    if (guard && !value.empty() && m_formula[static_cast<unsigned char>(value[0])])
-        *p++ = '\'';
-    if (!quote) {
-        std::memcpy(p, value.data(), value.size());
-        return p + value.size();
+    const bool apostrophe =
+        guard && !value.empty() && m_formula[static_cast<unsigned char>(value[0])];
+    if (!needsQuotes(value)) {
+        if (apostrophe)
+            *p++ = '\'';
+        return copyShort(p, value.data(), value.size());
     }
+    *p++ = '"';
+    if (apostrophe)
+        *p++ = '\'';
     for (const char c : value) {
         if (c == '"')
             *p++ = '"';
@@ -141,6 +159,27 @@ char* DumpWriter::cell(char* p, std::string_view value, bool guard) const
     }
     *p++ = '"';
     return p;
+}
+
+// Whether the value holds the separator, a quote or a line break: eight bytes at a time.
+bool DumpWriter::needsQuotes(std::string_view value) const
+{
+    const auto has = [](quint64 x, quint64 byte) {
+        const quint64 v = x ^ (byte * 0x0101010101010101ULL);
+        return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0;
+    };
+    const char* s = value.data();
+    size_t n = value.size();
+    for (; n >= 8; s += 8, n -= 8) {
+        quint64 x;
+        std::memcpy(&x, s, 8);
+        if (has(x, quint8(m_separator)) || has(x, '"') || has(x, '\r') || has(x, '\n'))
+            return true;
+    }
+    for (; n > 0; ++s, --n)
+        if (m_special[static_cast<unsigned char>(*s)])
+            return true;
+    return false;
 }
 
 QString DumpWriter::faultText(const rec::FieldFault* f, const DumpRecord& r) const
@@ -174,8 +213,7 @@ void DumpWriter::writeDelimited(const DumpRecord& r)
         } else if (m_guard[i]) {
             p = cell(p, d.value(i), true);
         } else { // a number: digits, a sign, a point, an exponent
-            std::memcpy(p, d.text.data() + v.begin, size_t(v.length));
-            p += v.length;
+            p = copyShort(p, d.text.data() + v.begin, size_t(v.length));
         }
         *p++ = m_separator;
     }

@@ -38,6 +38,7 @@ private:
     void writeText(const DumpRecord& r);
     void writeCheck(const DumpRecord& r);
     char* cell(char* p, std::string_view value, bool guard) const;
+    bool needsQuotes(std::string_view value) const;
     // 「JUCHU-DATE（バイト 21–28）: 日付ではありません: 20261345」, or for the record itself
     // 「（バイト 1–98）: ...」.
     QString faultText(const rec::FieldFault* fault, const DumpRecord& r) const;
@@ -49,7 +50,7 @@ private:
     std::array<bool, 256> m_special{}; // bytes that make a cell quoted
     std::array<bool, 256> m_formula{}; // first bytes that make a spreadsheet run a text
     std::string m_line;                // a record of JSON Lines or of the listing
-    std::vector<bool> m_guard;         // text fields: a spreadsheet must not run them
+    std::vector<quint8> m_guard;       // text fields: a spreadsheet must not run them
     std::vector<std::string> m_names;  // column names in UTF-8
     std::vector<std::string> m_keys;   // the same as JSON strings with their quotes
     int m_nameWidth = 0;               // the text listing's first column
