@@ -1,7 +1,8 @@
 #!/bin/bash
 # qxlayout dump on 1 GB of 100-byte records (twelve fields: X, N, 9, signed zoned with decimals,
 # three COMP-3, COMP, COMP-5, COMP-2, a date, an IBM-930 mixed text), whole process: to CSV,
-# and --check; side by side with a GnuCOBOL program that reads the file and writes a CSV.
+# and --check, on one core and with threads; side by side with a GnuCOBOL program that reads the
+# file and writes a CSV.
 #   bench/record/dump-1gb.sh [BUILD_DIR] [SIZE_MB]     (not run in CI; needs 3 GB of /tmp)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,9 +28,12 @@ run() {
     'BEGIN { printf "%6.2f s  %7.0f MB/s", b - a, n / (b - a) / 1e6 }'
 }
 printf '%s bytes, %s records\n' "$bytes" $((bytes / 100))
+dump=("$qxlayout" dump "$work/bench.qxf" "$work/bench.dat")
 for i in 1 2; do
-  printf 'run %s  dump to CSV  %s\n' "$i" "$(run "$work/ours.csv" taskset -c 2 "$qxlayout" dump "$work/bench.qxf" "$work/bench.dat")"
-  printf 'run %s  --check      %s\n' "$i" "$(run /dev/null taskset -c 2 "$qxlayout" dump "$work/bench.qxf" "$work/bench.dat" --check)"
-  printf 'run %s  GnuCOBOL     %s\n' "$i" "$(cd "$work" && run /dev/null taskset -c 2 ./peer)"
+  printf 'run %s  dump to CSV, one core  %s\n' "$i" "$(run "$work/ours.csv" taskset -c 2 "${dump[@]}" --jobs 1)"
+  printf 'run %s  --check, one core      %s\n' "$i" "$(run /dev/null taskset -c 2 "${dump[@]}" --check --jobs 1)"
+  printf 'run %s  dump to CSV, threads   %s\n' "$i" "$(run "$work/ours.csv" "${dump[@]}")"
+  printf 'run %s  --check, threads       %s\n' "$i" "$(run /dev/null "${dump[@]}" --check)"
+  printf 'run %s  GnuCOBOL, one core     %s\n' "$i" "$(cd "$work" && run /dev/null taskset -c 2 ./peer)"
   rm -f "$work/ours.csv" "$work/bench.csv"
 done

@@ -4,6 +4,7 @@
 #include "CliOutput.h"
 #include "DumpFormat.h"
 #include "DumpOutput.h"
+#include "DumpWalk.h"
 #include "ImportCommands.h"
 #include "ImportedLayout.h"
 #include "LayoutDocument.h"
@@ -12,14 +13,14 @@
 #include "QxError.h"
 #include "StagingGrid.h"
 
-#include <QLocale>
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace cli {
@@ -29,6 +30,7 @@ const char* const kDumpUsage =
     "データファイルを読む:\n"
     "        qxlayout dump LAYOUT DATA [-o OUT] [--format csv|tsv|jsonl|text]\n"
     "                      [--records FROM-TO] [--check] [--encoding NAME] [--record NAME]\n"
+    "                      [--jobs N]\n"
     "\n"
     "dump は DATA の固定長レコードを LAYOUT（.qxf、コピー句、CSV）の形式とデータ形式で読み、\n"
     "一件一行で書き出します（既定は標準出力）。csv と tsv は BOM 付き UTF-8、CR LF、先頭行に\n"
@@ -39,6 +41,7 @@ const char* const kDumpUsage =
     "  --check         不正を一行ずつ示すだけ。終了コード 0 不正なし、1 不正あり、2 誤り\n"
     "  --encoding NAME 文字コードをデータ形式の代わりに NAME で読みます（IBM-930、CP932 など）\n"
     "  --record NAME   コピー句に 01 レコードがいくつもあるとき、その一つを選びます\n"
+    "  --jobs N        固定長のレコードを N 個のスレッドで読みます（既定はコア数、8 まで）\n"
     "dump の終了コード: 0 書き出した、2 使い方かファイルの誤り。\n";
 
 namespace {
@@ -47,8 +50,7 @@ struct Options {
     QString layout, data, output, record;
     std::optional<DumpFormat> format;
     std::optional<cp::CodePage> encoding;
-    qint64 from = 1, to = std::numeric_limits<qint64>::max();
-    bool check = false;
+    DumpRange range;
 };
 
 int dumpUsage(const QString& problem)
@@ -76,12 +78,12 @@ bool readRange(const QString& text, Options& o)
         return n;
     };
     if (dash < 0) {
-        o.from = o.to = number(text, 0);
+        o.range.from = o.range.to = number(text, 0);
         return ok && !text.isEmpty();
     }
-    o.from = number(text.left(dash), 1);
-    o.to = number(text.mid(dash + 1), std::numeric_limits<qint64>::max());
-    return ok && text.size() > 1 && o.from <= o.to;
+    o.range.from = number(text.left(dash), 1);
+    o.range.to = number(text.mid(dash + 1), std::numeric_limits<qint64>::max());
+    return ok && text.size() > 1 && o.range.from <= o.range.to;
 }
 
 QString codePageList()
@@ -101,9 +103,10 @@ bool readOptions(QStringList args, Options& o, QString& problem)
         const QString a = args[i];
         const bool takesValue = a == QLatin1String("-o") || a == QLatin1String("--format") ||
                                 a == QLatin1String("--records") ||
-                                a == QLatin1String("--encoding") || a == QLatin1String("--record");
+                                a == QLatin1String("--encoding") ||
+                                a == QLatin1String("--record") || a == QLatin1String("--jobs");
         if (a == QLatin1String("--check")) {
-            o.check = true;
+            o.range.check = true;
             continue;
         }
         if (!takesValue) {
@@ -138,6 +141,14 @@ bool readOptions(QStringList args, Options& o, QString& problem)
                               .arg(value, codePageList());
                 return false;
             }
+        } else if (a == QLatin1String("--jobs")) {
+            bool ok = false;
+            o.range.jobs = value.toInt(&ok);
+            if (!ok || o.range.jobs < 1 || o.range.jobs > 64) {
+                problem =
+                    QStringLiteral("--jobs「%1」は 1 から 64 までの数で書きます。").arg(value);
+                return false;
+            }
         } else if (!readRange(value, o)) {
             problem =
                 QStringLiteral("--records「%1」が読めません（1-100、5-、7 のように書きます）。")
@@ -145,7 +156,7 @@ bool readOptions(QStringList args, Options& o, QString& problem)
             return false;
         }
     }
-    if (o.check && o.format) {
+    if (o.range.check && o.format) {
         problem = QStringLiteral("--check と --format は一緒に使えません。");
         return false;
     }
@@ -156,14 +167,6 @@ bool readOptions(QStringList args, Options& o, QString& problem)
     o.layout = paths[0];
     o.data = paths[1];
     return true;
-}
-
-// 12,345: counts as the status line writes them.
-QString grouped(qint64 n)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions({});
-    return c.toString(n);
 }
 
 // The data file mapped read-only. A file that shrinks under the mapping would raise SIGBUS on
@@ -227,112 +230,6 @@ struct MappedData {
     }
 };
 
-// Progress on a terminal's standard error, once the run has taken a second.
-class Progress {
-public:
-    explicit Progress(qint64 total) : m_total(total), m_on(::isatty(STDERR_FILENO) == 1) {}
-    void update(qint64 at, qint64 records)
-    {
-        if (!m_on)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_start < std::chrono::seconds(1) ||
-            now - m_last < std::chrono::milliseconds(200))
-            return;
-        m_last = now;
-        m_shown = true;
-        std::fprintf(stderr, "\r%3d%%  %s レコード", int(m_total > 0 ? at * 100 / m_total : 100),
-                     grouped(records).toLocal8Bit().constData());
-        std::fflush(stderr);
-    }
-    ~Progress()
-    {
-        if (m_shown)
-            std::fputs("\r\033[K", stderr);
-    }
-
-private:
-    qint64 m_total;
-    bool m_on;
-    bool m_shown = false;
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now(), m_last;
-};
-
-// The faults of fields that begin after a short record's last byte.
-void dropFieldsBeyond(std::vector<rec::FieldFault>& faults, const std::vector<rec::Field>& fields,
-                      qint64 size)
-{
-    std::erase_if(faults, [&](const rec::FieldFault& f) {
-        return f.field >= 0 && fields[size_t(f.field)].offset >= size;
-    });
-}
-
-struct Totals {
-    qint64 records = 0, faults = 0, warnings = 0;
-};
-
-// The records of the range, decoded and written; the counts for the summary.
-Totals walk(const MappedData& data, const rec::LayoutRecord& layout, const Options& o,
-            DumpWriter& writer)
-{
-    rec::RecordDecoder decoder(layout.fields, layout.settings);
-    rec::DecodedRecord decoded;
-    std::vector<rec::FieldFault> faults;
-    Progress progress(data.size);
-    Totals t;
-    const qint64 length = layout.length;
-    const bool delimited = layout.settings.delimiter != rec::RecordDelimiter::None;
-    qint64 at = 0, number = 1;
-    if (!delimited && o.from > 1) { // fixed-length records: straight to the first one asked for
-        number = o.from;
-        at = (o.from - 1) > data.size / length ? data.size : (o.from - 1) * length;
-    }
-    DumpRecord r;
-    r.decoded = &decoded;
-    r.faults = o.check ? &faults : &decoded.faults;
-    for (; at < data.size && number <= o.to; ++number) {
-        const char* bytes = data.bytes + at;
-        qint64 size = std::min(length, data.size - at), next = at + size;
-        if (delimited) {
-            const void* lf = std::memchr(bytes, '\n', size_t(data.size - at));
-            size = lf ? static_cast<const char*>(lf) - bytes : data.size - at;
-            next = at + size + (lf ? 1 : 0);
-            if (layout.settings.delimiter == rec::RecordDelimiter::CrLf && lf && size > 0 &&
-                bytes[size - 1] == '\r')
-                --size;
-        }
-        at = next;
-        if (number < o.from)
-            continue;
-        r.number = number;
-        r.size = size;
-        r.recordFault.clear();
-        if (size != length)
-            r.recordFault =
-                delimited ? QStringLiteral("レコードの長さは %1 バイトです（レコードは %2 バイト）")
-                                .arg(size)
-                                .arg(length)
-                          : QStringLiteral("ファイルの終わりの %1 バイトはレコード（%2 バイト）の"
-                                           "途中で終わっています")
-                                .arg(size)
-                                .arg(length);
-        if (o.check)
-            decoder.check(bytes, size, faults);
-        else
-            decoder.decode(bytes, size, decoded);
-        if (size < length) // the record's own fault says it: no line for each field it lacks
-            dropFieldsBeyond(o.check ? faults : decoded.faults, layout.fields, size);
-        for (const rec::FieldFault& f : *r.faults)
-            ++(f.warning ? t.warnings : t.faults);
-        t.faults += r.recordFault.isEmpty() ? 0 : 1;
-        ++t.records;
-        writer.record(r);
-        if ((t.records & 0xFFFF) == 0)
-            progress.update(at, t.records);
-    }
-    return t;
-}
-
 // The layout from a layout file (its staging grid kept for the 形式 and the data settings), a
 // copybook or a CSV layout; nullopt when it cannot be read, the reason printed.
 std::optional<rec::LayoutRecord> loadLayout(const Options& o)
@@ -354,12 +251,14 @@ std::optional<rec::LayoutRecord> loadLayout(const Options& o)
     return layout;
 }
 
-QString summary(const Options& o, const rec::LayoutRecord& layout, qint64 dataSize, const Totals& t)
+QString summary(const Options& o, const rec::LayoutRecord& layout, qint64 dataSize,
+                const DumpTotals& t)
 {
-    QString s = QStringLiteral("%1: %2 レコード × %3 / 不正 %4 件")
-                    .arg(o.data, grouped(t.records), layout.lengthText(), grouped(t.faults));
+    QString s =
+        QStringLiteral("%1: %2 レコード × %3 / 不正 %4 件")
+            .arg(o.data, groupedNumber(t.records), layout.lengthText(), groupedNumber(t.faults));
     if (t.warnings)
-        s += QStringLiteral(" / 警告 %1 件").arg(grouped(t.warnings));
+        s += QStringLiteral(" / 警告 %1 件").arg(groupedNumber(t.warnings));
     if (layout.settings.delimiter == rec::RecordDelimiter::None && dataSize % layout.length)
         s += QStringLiteral(" / 終わりの %1 バイトは半端").arg(dataSize % layout.length);
     return s + QStringLiteral(" / ") + cp::codePageName(layout.settings.codePage);
@@ -370,6 +269,7 @@ QString summary(const Options& o, const rec::LayoutRecord& layout, qint64 dataSi
 int runDump(QStringList args)
 {
     Options o;
+    o.range.jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     QString problem;
     if (!readOptions(args, o, problem))
         return dumpUsage(problem);
@@ -385,22 +285,21 @@ int runDump(QStringList args)
     if (!data.open(o.data))
         return ExitUsage;
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe is seen as EPIPE and ends the run quietly
-    Totals totals;
+    DumpTotals totals;
     try {
         DumpOutput out(o.output);
-        DumpWriter writer(o.check ? DumpFormat::Check : o.format.value_or(DumpFormat::Csv), *layout,
-                          out);
-        writer.head();
-        totals = walk(data, *layout, o, writer);
+        totals = walkRecords(data.bytes, data.size, *layout, o.range,
+                             o.range.check ? DumpFormat::Check : o.format.value_or(DumpFormat::Csv),
+                             out);
         out.commit();
     } catch (const PipeClosed&) {
-        return o.check ? ExitFailed : ExitOk;
+        return o.range.check ? ExitFailed : ExitOk;
     } catch (const qx::Error& e) {
         printErr(e.description());
         return ExitUsage;
     }
     printErr(summary(o, *layout, data.size, totals));
-    return o.check && totals.faults > 0 ? ExitFailed : ExitOk;
+    return o.range.check && totals.faults > 0 ? ExitFailed : ExitOk;
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // The buffered output of qxlayout dump.
 #include "DumpOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@ DumpOutput::DumpOutput(const QString& path) : m_data(new char[2 * Flush]), m_cap
     m_file->write({}); // the target checked and the temporary file made before any record is read
 }
 
+DumpOutput::DumpOutput(Memory) : m_data(new char[2 * Flush]), m_capacity(2 * Flush), m_memory(true)
+{
+}
+
 DumpOutput::~DumpOutput() = default;
 
 void DumpOutput::append(const QString& text)
@@ -25,15 +30,19 @@ void DumpOutput::append(const QString& text)
 void DumpOutput::makeRoom(size_t n)
 {
     flush();
-    if (n > m_capacity) { // one record longer than the whole buffer
-        m_data.reset(new char[n]);
-        m_capacity = n;
-    }
+    if (m_size + n <= m_capacity)
+        return;
+    // One record longer than the whole buffer, or a buffer in memory: a larger one.
+    const size_t capacity = std::max(2 * m_capacity, m_size + n);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 void DumpOutput::flush()
 {
-    if (m_size == 0)
+    if (m_size == 0 || m_memory)
         return;
     if (m_file) {
         m_file->write(QByteArrayView(m_data.get(), qsizetype(m_size)));

@@ -19,6 +19,9 @@ class DumpOutput {
 public:
     // Standard output when `path` is empty, else a file that appears only on commit().
     explicit DumpOutput(const QString& path);
+    // A buffer that only grows, for a thread's share of the records.
+    enum Memory { InMemory };
+    explicit DumpOutput(Memory);
     ~DumpOutput();
     DumpOutput(const DumpOutput&) = delete;
     DumpOutput& operator=(const DumpOutput&) = delete;
@@ -52,6 +55,9 @@ public:
     // Everything written and, for a file, renamed over the target.
     void commit();
 
+    std::string_view contents() const { return {m_data.get(), m_size}; }
+    void clear() { m_size = 0; }
+
 private:
     static constexpr size_t Flush = size_t(1) << 20;
     void makeRoom(size_t n);
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<char[]> m_data;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    bool m_memory = false;
     std::unique_ptr<savefile::SaveFile> m_file;
 };
 

@@ -256,6 +256,23 @@ class CommandTest(DumpTest):
         r = self.dump(qxf, data, "--records", "1").stdout.decode("utf-8-sig")
         self.assertEqual(r.split("\r\n")[1], "001,'=01,")
 
+    def test_several_threads_write_what_one_writes(self):
+        qxf = self.write("j.qxf", layout([("T", "Text", 6, ""), ("N", "Long", 4, "9(4)")]))
+        records = bytearray(b"".join(b"r%05d%04d" % (i % 100000, i % 10000)
+                                     for i in range(400000)))
+        for n in (5, 123456, 250001, 399999):  # a fault here and there, a partial record at the end
+            records[n * 10 + 7] = ord("x")
+        data = self.write("j.dat", bytes(records) + b"tail")
+        for args in (("--format", "csv"), ("--format", "jsonl"), ("--check",),
+                     ("--records", "150000-350000", "--format", "tsv")):
+            with self.subTest(args=args):
+                one, four = (self.dump(qxf, data, *args, "--jobs", jobs) for jobs in ("1", "4"))
+                self.assertEqual(one.returncode, four.returncode)
+                self.assertEqual(one.stdout, four.stdout)
+                self.assertEqual(one.stderr, four.stderr)
+        self.assertEqual(len(one.stdout.splitlines()), 1 + 200001)
+        self.assertEqual(one.stdout.count("バイト 0x78".encode()), 1)  # record 250002
+
     def test_a_pipe_closed_early_ends_the_run_quietly(self):
         qxf = self.write("p.qxf", layout([("A", "Text", 10, "")]))
         data = self.write("p.dat", b"0123456789" * 300000)

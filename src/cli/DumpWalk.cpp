@@ -1,0 +1,250 @@
+// Decoding the records of a range and writing them in order, on one thread or several.
+#include "DumpWalk.h"
+
+#include <QLocale>
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <thread>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+// Progress on a terminal's standard error, once the run has taken a second.
+class Progress {
+public:
+    explicit Progress(qint64 total) : m_total(total), m_on(::isatty(STDERR_FILENO) == 1) {}
+    ~Progress()
+    {
+        if (m_shown)
+            std::fputs("\r\033[K", stderr);
+    }
+    void update(qint64 at, qint64 records)
+    {
+        if (!m_on)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_start < std::chrono::seconds(1) ||
+            now - m_last < std::chrono::milliseconds(200))
+            return;
+        m_last = now;
+        m_shown = true;
+        std::fprintf(stderr, "\r%3d%%  %s レコード", int(m_total > 0 ? at * 100 / m_total : 100),
+                     groupedNumber(records).toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+
+private:
+    qint64 m_total;
+    bool m_on;
+    bool m_shown = false;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now(), m_last;
+};
+
+// One thread's decoder and buffers, reused from record to record.
+class RecordReader {
+public:
+    RecordReader(const rec::LayoutRecord& layout, bool check)
+        : m_layout(layout), m_decoder(layout.fields, layout.settings), m_check(check)
+    {
+        m_record.decoded = &m_decoded;
+        m_record.faults = check ? &m_faults : &m_decoded.faults;
+    }
+
+    void read(const char* bytes, qint64 size, qint64 number, DumpWriter& writer, DumpTotals& t)
+    {
+        const qint64 length = m_layout.length;
+        m_record.number = number;
+        m_record.size = size;
+        m_record.recordFault.clear();
+        if (size != length)
+            m_record.recordFault = lengthFault(size);
+        if (m_check)
+            m_decoder.check(bytes, size, m_faults);
+        else
+            m_decoder.decode(bytes, size, m_decoded);
+        if (size < length) // the record's own fault says it: no line for each field it lacks
+            std::erase_if(m_check ? m_faults : m_decoded.faults, [&](const rec::FieldFault& f) {
+                return m_layout.fields[size_t(f.field)].offset >= size;
+            });
+        for (const rec::FieldFault& f : *m_record.faults)
+            ++(f.warning ? t.warnings : t.faults);
+        t.faults += m_record.recordFault.isEmpty() ? 0 : 1;
+        ++t.records;
+        writer.record(m_record);
+    }
+
+private:
+    QString lengthFault(qint64 size) const
+    {
+        if (m_layout.settings.delimiter != rec::RecordDelimiter::None)
+            return QStringLiteral("レコードの長さは %1 バイトです（レコードは %2 バイト）")
+                .arg(size)
+                .arg(m_layout.length);
+        return QStringLiteral("ファイルの終わりの %1 バイトはレコード（%2 バイト）の途中で"
+                              "終わっています")
+            .arg(size)
+            .arg(m_layout.length);
+    }
+
+    const rec::LayoutRecord& m_layout;
+    rec::RecordDecoder m_decoder;
+    rec::DecodedRecord m_decoded;
+    std::vector<rec::FieldFault> m_faults;
+    DumpRecord m_record;
+    bool m_check;
+};
+
+void add(DumpTotals& to, const DumpTotals& t)
+{
+    to.records += t.records;
+    to.faults += t.faults;
+    to.warnings += t.warnings;
+}
+
+// Lines ended by LF (a CR before it taken off for CR LF); the last line may lack its LF.
+DumpTotals walkLines(const char* data, qint64 size, const rec::LayoutRecord& layout,
+                     const DumpRange& range, DumpWriter& writer)
+{
+    RecordReader reader(layout, range.check);
+    Progress progress(size);
+    DumpTotals t;
+    const bool crlf = layout.settings.delimiter == rec::RecordDelimiter::CrLf;
+    for (qint64 at = 0, number = 1; at < size && number <= range.to; ++number) {
+        const char* bytes = data + at;
+        const void* lf = std::memchr(bytes, '\n', size_t(size - at));
+        qint64 n = lf ? static_cast<const char*>(lf) - bytes : size - at;
+        at += n + (lf ? 1 : 0);
+        if (crlf && lf && n > 0 && bytes[n - 1] == '\r')
+            --n;
+        if (number < range.from)
+            continue;
+        reader.read(bytes, n, number, writer, t);
+        if ((t.records & 0xFFFF) == 0)
+            progress.update(at, t.records);
+    }
+    return t;
+}
+
+// Fixed-length records first to last (numbers from 1, all in the data).
+void readFixed(const char* data, qint64 size, qint64 length, qint64 first, qint64 last,
+               RecordReader& reader, DumpWriter& writer, DumpTotals& t)
+{
+    for (qint64 number = first; number <= last; ++number) {
+        const qint64 at = (number - 1) * length;
+        reader.read(data + at, std::min(length, size - at), number, writer, t);
+    }
+}
+
+// Fixed-length records in rounds: each thread decodes a chunk into a buffer of its own, and the
+// buffers are written in order before the next round, so memory stays a few chunks.
+class Worker {
+public:
+    Worker(const rec::LayoutRecord& layout, bool check, DumpFormat format)
+        : m_reader(layout, check), m_writer(format, layout, m_buffer)
+    {
+    }
+    void run(const char* data, qint64 size, qint64 length)
+    {
+        try {
+            readFixed(data, size, length, first, last, m_reader, m_writer, totals);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // The buffer written out, the totals added; the failure of the thread thrown here.
+    void finish(DumpOutput& out, DumpTotals& t)
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        out.append(m_buffer.contents());
+        out.maybeFlush();
+        m_buffer.clear();
+        add(t, totals);
+        totals = {};
+    }
+
+    qint64 first = 1, last = 0;
+    DumpTotals totals;
+    std::exception_ptr failure;
+
+private:
+    RecordReader m_reader;
+    DumpOutput m_buffer{DumpOutput::InMemory};
+    DumpWriter m_writer;
+};
+
+DumpTotals walkFixedInParallel(const char* data, qint64 size, const rec::LayoutRecord& layout,
+                               const DumpRange& range, qint64 first, qint64 last, qint64 chunk,
+                               DumpFormat format, DumpOutput& out)
+{
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int i = 0; i < range.jobs; ++i)
+        workers.push_back(std::make_unique<Worker>(layout, range.check, format));
+    Progress progress(size);
+    DumpTotals t;
+    for (qint64 next = first; next <= last;) {
+        std::vector<std::thread> threads;
+        const auto joinAll = [&threads] {
+            for (std::thread& thread : threads)
+                thread.join();
+        };
+        size_t busy = 0;
+        try {
+            for (; busy < workers.size() && next <= last; ++busy) {
+                Worker& w = *workers[busy];
+                w.first = next;
+                w.last = std::min(last, next + chunk - 1);
+                next = w.last + 1;
+                threads.emplace_back(&Worker::run, &w, data, size, layout.length);
+            }
+        } catch (...) { // no thread to be had: those that started end first
+            joinAll();
+            throw;
+        }
+        joinAll();
+        for (size_t i = 0; i < busy; ++i)
+            workers[i]->finish(out, t);
+        progress.update(std::min(size, (next - 1) * layout.length), t.records);
+    }
+    return t;
+}
+
+} // namespace
+
+DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& layout,
+                       const DumpRange& range, DumpFormat format, DumpOutput& out)
+{
+    DumpWriter writer(format, layout, out);
+    writer.head();
+    if (layout.settings.delimiter != rec::RecordDelimiter::None)
+        return walkLines(data, size, layout, range, writer);
+    const qint64 length = layout.length;
+    const qint64 count = size / length + (size % length ? 1 : 0); // a partial last one counts
+    const qint64 first = range.from, last = std::min(range.to, count);
+    if (first > last)
+        return {};
+    const qint64 chunk = std::max<qint64>(1, (qint64(1) << 20) / length);
+    if (range.jobs > 1 && last - first >= 2 * chunk)
+        return walkFixedInParallel(data, size, layout, range, first, last, chunk, format, out);
+    RecordReader reader(layout, range.check);
+    Progress progress(size);
+    DumpTotals t;
+    for (qint64 from = first; from <= last; from += 0x10000) {
+        readFixed(data, size, length, from, std::min(last, from + 0xFFFF), reader, writer, t);
+        progress.update(std::min(size, (from + 0xFFFF) * length), t.records);
+    }
+    return t;
+}
+
+QString groupedNumber(qint64 n)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return c.toString(n);
+}
+
+} // namespace cli
