@@ -4,8 +4,10 @@
 #include <QLocale>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -139,79 +141,127 @@ void readFixed(const char* data, qint64 size, qint64 length, qint64 first, qint6
     }
 }
 
-// Fixed-length records in rounds: each thread decodes a chunk into a buffer of its own, and the
-// buffers are written in order before the next round, so memory stays a few chunks.
-class Worker {
+// Fixed-length records by several threads: each takes the next chunk of records and decodes it
+// into a slot of its own, while this thread writes the slots out in chunk order. At most two
+// chunks a thread are in hand, so memory stays a few chunks whatever the file; a thread held up
+// holds up no other.
+class ParallelWalk {
 public:
-    Worker(const rec::LayoutRecord& layout, bool check, DumpFormat format)
-        : m_reader(layout, check), m_writer(format, layout, m_buffer)
+    ParallelWalk(const char* data, qint64 size, const rec::LayoutRecord& layout,
+                 const DumpRange& range, DumpFormat format)
+        : m_data(data), m_size(size), m_layout(layout), m_range(range), m_format(format)
     {
     }
-    void run(const char* data, qint64 size, qint64 length)
+
+    DumpTotals run(qint64 first, qint64 last, qint64 chunk, DumpOutput& out)
     {
-        try {
-            readFixed(data, size, length, first, last, m_reader, m_writer, totals);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    // The buffer written out, the totals added; the failure of the thread thrown here.
-    void finish(DumpOutput& out, DumpTotals& t)
-    {
-        if (failure)
-            std::rethrow_exception(failure);
-        out.append(m_buffer.contents());
-        out.maybeFlush();
-        m_buffer.clear();
-        add(t, totals);
-        totals = {};
-    }
-
-    qint64 first = 1, last = 0;
-    DumpTotals totals;
-    std::exception_ptr failure;
-
-private:
-    RecordReader m_reader;
-    DumpOutput m_buffer{DumpOutput::InMemory};
-    DumpWriter m_writer;
-};
-
-DumpTotals walkFixedInParallel(const char* data, qint64 size, const rec::LayoutRecord& layout,
-                               const DumpRange& range, qint64 first, qint64 last, qint64 chunk,
-                               DumpFormat format, DumpOutput& out)
-{
-    std::vector<std::unique_ptr<Worker>> workers;
-    for (int i = 0; i < range.jobs; ++i)
-        workers.push_back(std::make_unique<Worker>(layout, range.check, format));
-    Progress progress(size);
-    DumpTotals t;
-    for (qint64 next = first; next <= last;) {
+        m_first = first;
+        m_last = last;
+        m_chunk = chunk;
+        m_chunks = (last - first) / chunk + 1;
+        for (int i = 0; i < 2 * m_range.jobs; ++i)
+            m_slots.push_back(std::make_unique<Slot>(m_layout, m_format));
         std::vector<std::thread> threads;
-        const auto joinAll = [&threads] {
-            for (std::thread& thread : threads)
-                thread.join();
-        };
-        size_t busy = 0;
+        DumpTotals t;
         try {
-            for (; busy < workers.size() && next <= last; ++busy) {
-                Worker& w = *workers[busy];
-                w.first = next;
-                w.last = std::min(last, next + chunk - 1);
-                next = w.last + 1;
-                threads.emplace_back(&Worker::run, &w, data, size, layout.length);
+            for (int i = 0; i < m_range.jobs; ++i)
+                threads.emplace_back(&ParallelWalk::work, this);
+            Progress progress(m_size);
+            for (qint64 c = 0; c < m_chunks; ++c) {
+                Slot& slot = *m_slots[size_t(c % qint64(m_slots.size()))];
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_ready.wait(lock, [&] { return slot.done; });
+                }
+                if (slot.failure)
+                    std::rethrow_exception(slot.failure);
+                out.append(slot.buffer.contents());
+                out.maybeFlush();
+                add(t, slot.totals);
+                slot.buffer.clear();
+                slot.totals = {};
+                {
+                    std::lock_guard lock(m_mutex);
+                    slot.done = false;
+                    m_written = c + 1;
+                }
+                m_free.notify_all();
+                progress.update(std::min(m_size, (first - 1 + (c + 1) * chunk) * m_layout.length),
+                                t.records);
             }
-        } catch (...) { // no thread to be had: those that started end first
-            joinAll();
+        } catch (...) { // the threads are stopped and ended before the failure goes on
+            stop(threads);
             throw;
         }
-        joinAll();
-        for (size_t i = 0; i < busy; ++i)
-            workers[i]->finish(out, t);
-        progress.update(std::min(size, (next - 1) * layout.length), t.records);
+        stop(threads);
+        return t;
     }
-    return t;
-}
+
+private:
+    struct Slot {
+        Slot(const rec::LayoutRecord& layout, DumpFormat format) : writer(format, layout, buffer) {}
+        DumpOutput buffer{DumpOutput::InMemory};
+        DumpWriter writer;
+        DumpTotals totals;
+        std::exception_ptr failure;
+        bool done = false; // decoded and not yet written out
+    };
+
+    void work()
+    {
+        RecordReader reader(m_layout, m_range.check);
+        for (;;) {
+            qint64 c = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_free.wait(lock, [&] {
+                    return m_stop || m_next >= m_chunks ||
+                           m_next < m_written + qint64(m_slots.size());
+                });
+                if (m_stop || m_next >= m_chunks)
+                    return;
+                c = m_next++;
+            }
+            Slot& slot = *m_slots[size_t(c % qint64(m_slots.size()))];
+            const qint64 from = m_first + c * m_chunk;
+            try {
+                readFixed(m_data, m_size, m_layout.length, from,
+                          std::min(m_last, from + m_chunk - 1), reader, slot.writer, slot.totals);
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                slot.done = true;
+            }
+            m_ready.notify_all();
+        }
+    }
+
+    void stop(std::vector<std::thread>& threads)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_free.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    const char* m_data;
+    qint64 m_size;
+    const rec::LayoutRecord& m_layout;
+    const DumpRange& m_range;
+    DumpFormat m_format;
+    qint64 m_first = 1, m_last = 0, m_chunk = 1, m_chunks = 0;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_free;
+    qint64 m_next = 0;    // the next chunk to be taken
+    qint64 m_written = 0; // chunks written out
+    bool m_stop = false;
+};
 
 } // namespace
 
@@ -229,7 +279,7 @@ DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& l
         return {};
     const qint64 chunk = std::max<qint64>(1, (qint64(1) << 20) / length);
     if (range.jobs > 1 && last - first >= 2 * chunk)
-        return walkFixedInParallel(data, size, layout, range, first, last, chunk, format, out);
+        return ParallelWalk(data, size, layout, range, format).run(first, last, chunk, out);
     RecordReader reader(layout, range.check);
     Progress progress(size);
     DumpTotals t;
