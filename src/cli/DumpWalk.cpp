@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,6 +45,27 @@ private:
     bool m_on;
     bool m_shown = false;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now(), m_last;
+};
+
+// The mapped pages already read are handed back as the walk goes on, so the process does not
+// grow with the file (they stay in the page cache; a page read again is mapped again).
+class ReadPages {
+public:
+    explicit ReadPages(const char* data) : m_data(data), m_page(::sysconf(_SC_PAGESIZE)) {}
+    void readUpTo(qint64 offset)
+    {
+        const qint64 bound = offset / m_page * m_page;
+        if (!m_data || bound - m_released < (qint64(8) << 20))
+            return;
+        ::madvise(const_cast<char*>(m_data) + m_released, size_t(bound - m_released),
+                  MADV_DONTNEED);
+        m_released = bound;
+    }
+
+private:
+    const char* m_data; // page-aligned: the start of the mapping
+    qint64 m_page;
+    qint64 m_released = 0;
 };
 
 // One thread's decoder and buffers, reused from record to record.
@@ -113,6 +135,7 @@ DumpTotals walkLines(const char* data, qint64 size, const rec::LayoutRecord& lay
 {
     RecordReader reader(layout, range.check);
     Progress progress(size);
+    ReadPages pages(data);
     DumpTotals t;
     const bool crlf = layout.settings.delimiter == rec::RecordDelimiter::CrLf;
     for (qint64 at = 0, number = 1; at < size && number <= range.to; ++number) {
@@ -125,8 +148,10 @@ DumpTotals walkLines(const char* data, qint64 size, const rec::LayoutRecord& lay
         if (number < range.from)
             continue;
         reader.read(bytes, n, number, writer, t);
-        if ((t.records & 0xFFFF) == 0)
+        if ((t.records & 0xFFFF) == 0) {
             progress.update(at, t.records);
+            pages.readUpTo(at);
+        }
     }
     return t;
 }
@@ -167,6 +192,7 @@ public:
             for (int i = 0; i < m_range.jobs; ++i)
                 threads.emplace_back(&ParallelWalk::work, this);
             Progress progress(m_size);
+            ReadPages pages(m_data);
             for (qint64 c = 0; c < m_chunks; ++c) {
                 Slot& slot = *m_slots[size_t(c % qint64(m_slots.size()))];
                 {
@@ -186,8 +212,9 @@ public:
                     m_written = c + 1;
                 }
                 m_free.notify_all();
-                progress.update(std::min(m_size, (first - 1 + (c + 1) * chunk) * m_layout.length),
-                                t.records);
+                const qint64 at = std::min(m_size, (first - 1 + (c + 1) * chunk) * m_layout.length);
+                progress.update(at, t.records);
+                pages.readUpTo(at);
             }
         } catch (...) { // the threads are stopped and ended before the failure goes on
             stop(threads);
@@ -282,10 +309,13 @@ DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& l
         return ParallelWalk(data, size, layout, range, format).run(first, last, chunk, out);
     RecordReader reader(layout, range.check);
     Progress progress(size);
+    ReadPages pages(data);
     DumpTotals t;
     for (qint64 from = first; from <= last; from += 0x10000) {
         readFixed(data, size, length, from, std::min(last, from + 0xFFFF), reader, writer, t);
-        progress.update(std::min(size, (from + 0xFFFF) * length), t.records);
+        const qint64 at = std::min(size, (from + 0xFFFF) * length);
+        progress.update(at, t.records);
+        pages.readUpTo(at);
     }
     return t;
 }
