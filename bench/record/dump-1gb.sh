@@ -17,15 +17,16 @@ bytes=$(stat -c %s "$work/bench.dat")
 cobc -x -std=ibm -fsign=EBCDIC -O2 -o "$work/peer" "$here/dump-peer.cob"
 cat "$work/bench.dat" >/dev/null # into the page cache for every run alike
 
-# seconds and MB/s of one run of the command, its output to the named file
+# seconds, MB/s and peak memory of one run of the command, its output to the named file
 run() {
-  local out=$1 start end
+  local out=$1 start end kb
   shift
   start=$EPOCHREALTIME
-  "$@" >"$out" 2>/dev/null || [[ $? == 1 ]]
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" >"$out" 2>/dev/null || [[ $? == 1 ]]
   end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" -v n="$bytes" \
-    'BEGIN { printf "%6.2f s  %7.0f MB/s", b - a, n / (b - a) / 1e6 }'
+  read -r kb <"$work/peak"
+  awk -v a="$start" -v b="$end" -v n="$bytes" -v kb="$kb" \
+    'BEGIN { printf "%6.2f s  %7.0f MB/s  %5d MB peak", b - a, n / (b - a) / 1e6, kb / 1024 }'
 }
 printf '%s bytes, %s records\n' "$bytes" $((bytes / 100))
 dump=("$qxlayout" dump "$work/bench.qxf" "$work/bench.dat")
