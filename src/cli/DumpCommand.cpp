@@ -1,4 +1,4 @@
-// qxlayout dump: the options, the layout and the mapped data file, and the walk over the records.
+// qxlayout dump: the options, the layout, the mapped data file and the summary of the run.
 #include "DumpCommand.h"
 
 #include "CliOutput.h"
@@ -12,7 +12,6 @@
 #include "LocalPath.h"
 #include "QxError.h"
 #include "StagingGrid.h"
-
 
 #include <algorithm>
 #include <csignal>
