@@ -187,14 +187,17 @@ int runExport(QStringList args)
     return ExitOk;
 }
 
-int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document)
+int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document,
+                    layoutfile::StagingGrid* staging)
 {
     if (importer::importKindOf(path) != importer::ImportKind::None)
         return importInto(path, record, document);
     if (!record.isEmpty())
         return refuseRecordOption(path);
-    layoutfile::StagingGrid staging(document);
-    return loadLayoutFile(path, staging) ? ExitOk : ExitFailed;
+    if (staging)
+        return loadLayoutFile(path, *staging) ? ExitOk : ExitFailed;
+    layoutfile::StagingGrid own(document);
+    return loadLayoutFile(path, own) ? ExitOk : ExitFailed;
 }
 
 } // namespace cli

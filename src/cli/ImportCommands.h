@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LayoutDocument.h"
+#include "StagingGrid.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,10 @@ bool takeRecordOption(QStringList& args, QString* record);
 
 // The input of generate: a layout file loaded through a staging grid into the document, or a
 // copybook or a CSV file imported into the (empty) document; warnings and failures go to
-// standard error. Returns the exit status for a failure, 0 when the document is ready.
-int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document);
+// standard error. Returns the exit status for a failure, 0 when the document is ready. A layout
+// file goes through `staging` when one is given (a staging grid over the document), so that the
+// caller may read what the grid keeps beyond the document.
+int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document,
+                    layoutfile::StagingGrid* staging = nullptr);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // qxlayout: the generation run without windows, for batch use and tests.
 //   qxlayout generate [--format FORMAT] LAYOUT.qxf OUTPUT
 #include "CliOutput.h"
+#include "DumpCommand.h"
 #include "ImportCommands.h"
 #include "LayoutFields.h"
 #include "LayoutGenerator.h"
@@ -49,6 +50,7 @@ int usageError(const QString& problem)
     std::fputs("使い方: qxlayout generate [--format FORMAT] LAYOUT.qxf OUTPUT\n"
                "        qxlayout import INPUT OUT.qxf [--record NAME]\n"
                "        qxlayout export LAYOUT.qxf OUT.csv\n"
+               "        qxlayout dump LAYOUT DATA [-o OUT] [--format FORMAT] [--check]\n"
                "        qxlayout --help | --version\n"
                "詳しくは qxlayout --help を見てください。\n",
                stderr);
@@ -156,6 +158,7 @@ int run(int argc, char* argv[], QStringList args)
         (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
         std::fputs(kUsage, stdout);
         std::fputs(cli::kImportUsage, stdout);
+        std::fputs(cli::kDumpUsage, stdout);
         return ExitOk;
     }
     if (args.size() == 1 && args[0] == QLatin1String("--version")) {
@@ -190,6 +193,8 @@ int run(int argc, char* argv[], QStringList args)
         return cli::runImport(args.mid(1));
     if (!args.isEmpty() && args[0] == QLatin1String("export"))
         return cli::runExport(args.mid(1));
+    if (!args.isEmpty() && args[0] == QLatin1String("dump"))
+        return cli::runDump(args.mid(1));
     if (!badFormat.isNull()) {
         printErr(
             QStringLiteral("qxlayout: 出力形式「%1」はありません（xls、pdf、xlsx のどれかです）。")

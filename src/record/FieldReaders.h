@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Converter.h"
-#include "DataSettings.h"
 #include "RecordDecoder.h"
+#include "RecordSettings.h"
 
 #include <array>
 

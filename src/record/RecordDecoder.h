@@ -2,7 +2,7 @@
 // a fault with its reason and byte, and no input crashes it or is silently replaced.
 #pragma once
 
-#include "DataSettings.h"
+#include "RecordSettings.h"
 #include "Representation.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // records one after another, or lines ended by LF or CR LF.
 #pragma once
 
-#include "DataSettings.h"
+#include "RecordSettings.h"
 
 #include <QString>
 

@@ -1,9 +1,11 @@
-// The data settings of a layout (データ形式): the code page of its data file, the record
+// The data settings as the decoder reads them: the code page of the data file, the record
 // delimiter, and how binary, floating-point and zoned numbers are written. A setting left unset
-// takes what the code page's machines write.
+// takes what the code page's machines write. The layout's own settings (repr::DataSettings, the
+// texts of its file) become these through decoderSettings().
 #pragma once
 
 #include "CodePage.h"
+#include "DataSettings.h"
 
 #include <optional>
 
@@ -43,5 +45,9 @@ struct DataSettings {
 // The record delimiter's name in the layout file ("", "LF", "CRLF") and back.
 QString delimiterName(RecordDelimiter delimiter);
 std::optional<RecordDelimiter> delimiterNamed(QStringView name);
+
+// The layout's data settings for the decoder: each setting the layout leaves unset stays unset,
+// so that it takes the code page's default here too.
+DataSettings decoderSettings(const repr::DataSettings& layout);
 
 } // namespace rec
