@@ -255,6 +255,7 @@ void F_Main::buildFileMenu()
                                  &F_Main::Menu_File_Save_Click);
     Menu_File_Sep02 = addMenuSeparator(Menu_File, "Menu_File_Sep02");
     buildImportMenuGroup();
+    buildDataMenuGroup();
     // Print preview and printing, a group of their own; no Ctrl+P, which pastes in the grid.
     Menu_File_Preview =
         addMenuItem(Menu_File, "Menu_File_Preview", QStringLiteral("印刷プレビュー(&V)..."),

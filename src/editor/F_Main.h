@@ -38,6 +38,9 @@ class RecoveryCopy;
 namespace importer {
 struct ImportedLayout;
 }
+namespace data {
+class DataWindow;
+}
 
 // What the main window shows its questions and file choices through, and how a run saves its
 // workbook. Anything left empty gets the real one (Qt dialogs and message boxes, the writer of
@@ -93,6 +96,9 @@ public:
     // grid as CSV.
     void Menu_File_Import_Click();
     void Menu_File_Export_Click();
+    // データを開く: a data file read through this layout in a window of its own.
+    void Menu_File_Data_Click();
+    data::DataWindow* openDataWindow(const QString& path);
     // Print preview and printing of the sheet drawn in memory from the layout, nothing saved.
     void Menu_File_Preview_Click();
     void Menu_File_Print_Click();
@@ -151,6 +157,8 @@ public:
     QAction* Menu_File_Import = nullptr;
     QAction* Menu_File_Export = nullptr;
     QAction* Menu_File_SepImport = nullptr;
+    QAction* Menu_File_Data = nullptr;
+    QAction* Menu_File_SepData = nullptr;
     QAction* Menu_File_Preview = nullptr;
     QAction* Menu_File_Print = nullptr;
     QAction* Menu_File_Sep03 = nullptr;
@@ -206,6 +214,7 @@ private:
     void buildEditMenu();
     void buildListMenu();
     void buildImportMenuGroup();
+    void buildDataMenuGroup();
     void buildRecentMenuGroup();
     void refreshRecentMenu();
     void openRecent(const QString& path);
