@@ -207,7 +207,7 @@ std::optional<qint64> DataWindow::faultCount() const
 {
     if (!m_faults)
         return std::nullopt;
-    return qint64(m_faults->size());
+    return m_faults->size();
 }
 
 void DataWindow::updateStatus()
@@ -217,7 +217,7 @@ void DataWindow::updateStatus()
     parts << QStringLiteral("%1 レコード × %2 バイト")
                  .arg(groupedNumber(m_geometry.count), groupedNumber(m_geometry.length));
     if (m_faults)
-        parts << QStringLiteral("不正 %1 件").arg(groupedNumber(qint64(m_faults->size())));
+        parts << QStringLiteral("不正 %1 件").arg(groupedNumber(m_faults->size()));
     else
         parts << QStringLiteral("不正 確認中 %1%").arg(m_faultScan.percent());
     parts << cp::codePageName(m_layout.settings.codePage);
@@ -240,7 +240,9 @@ void DataWindow::updateStatus()
 
 void DataWindow::relayout()
 {
-    if (!m_file.path().isEmpty())
+    if (m_exporting)
+        m_reloadPending = true;
+    else if (!m_file.path().isEmpty())
         reload();
 }
 

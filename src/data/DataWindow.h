@@ -127,10 +127,13 @@ private:
 
     BackgroundScan m_faultScan;
     BackgroundScan m_findScan;
-    std::vector<qint64> m_faultsFound;           // written by the fault scan while it runs
-    std::optional<std::vector<qint64>> m_faults; // the records with a fault, once counted
+    RecordSet m_faultsFound;                   // written by the fault scan while it runs
+    std::shared_ptr<const RecordSet> m_faults; // the records with a fault, once counted
     qint64 m_findResult = -1;
     bool m_wantFaultsOnly = false; // 不正のみ asked for before the count ended
+    // An export reads the mapping on a thread of its own: the file is read again after it.
+    bool m_exporting = false;
+    bool m_reloadPending = false;
 };
 
 // The window title: 「NAME.dat - データ (受注.qxf)」.

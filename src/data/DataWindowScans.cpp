@@ -72,6 +72,10 @@ void DataWindow::fileChanged()
     // A file replaced by a rename is no longer watched under its name.
     if (!m_watcher.files().contains(path) && QFileInfo::exists(path))
         m_watcher.addPath(path);
+    if (m_exporting) {
+        m_reloadPending = true;
+        return;
+    }
     if (!m_file.changedOnDisk())
         return;
     stopScans();
@@ -100,18 +104,14 @@ ScanSource DataWindow::scanSource(bool shownOnly) const
     source.fields = m_layout.fields;
     source.settings = m_layout.settings;
     source.geometry = m_geometry;
-    if (shownOnly && m_model->filtered()) {
-        std::vector<qint64> shown(size_t(m_model->rowCount()));
-        for (size_t i = 0; i < shown.size(); ++i)
-            shown[i] = m_model->recordAt(int(i));
-        source.shown = std::move(shown);
-    }
+    if (shownOnly)
+        source.shown = m_model->shown();
     return source;
 }
 
 void DataWindow::startFaultScan()
 {
-    m_faultsFound.clear();
+    m_faultsFound = RecordSet();
     m_faultScan.start([this, source = scanSource(false)](
                           ScanControl& control) { m_faultsFound = faultyRecords(source, control); },
                       [this] { faultScanDone(); }, this);
@@ -120,7 +120,8 @@ void DataWindow::startFaultScan()
 
 void DataWindow::faultScanDone()
 {
-    m_faults = std::move(m_faultsFound);
+    m_faults = std::make_shared<const RecordSet>(std::move(m_faultsFound));
+    m_faultsFound = RecordSet();
     if (m_wantFaultsOnly)
         setFaultsOnly(true);
     updateStatus();
@@ -140,13 +141,13 @@ void DataWindow::setFaultsOnly(bool on)
         return;
     const qint64 record = m_model->recordAt(m_table->currentIndex().row());
     const int column = std::max(0, m_table->currentIndex().column());
-    m_model->setShown(on ? m_faults : std::nullopt);
+    m_model->setShown(on ? m_faults : nullptr);
     int row = m_model->rowOf(record);
     if (row < 0 && on && record >= 0) // the next faulty record after the current one
-        row = int(std::lower_bound(m_faults->begin(), m_faults->end(), record) - m_faults->begin());
+        row = int(m_faults->placeOf(record));
     selectRow(std::max(0, row), column);
     setNote(on ? QStringLiteral("不正なレコード %1 件を表示しています")
-                     .arg(groupedNumber(qint64(m_faults->size())))
+                     .arg(groupedNumber(m_faults->size()))
                : QString());
     updateStatus();
 }
@@ -253,6 +254,7 @@ bool DataWindow::exportTo(const QString& path, bool shownOnly)
     progress.showCentred();
     progress.step(QStringLiteral("CSV を書き出しています（Esc で中止）"), 0);
     emit progressWindowShown(&progress);
+    m_exporting = true;
     QEventLoop loop;
     QThread* thread =
         QThread::create([&] { written = exportCsv(source, heads, path, control, &error); });
@@ -267,6 +269,16 @@ bool DataWindow::exportTo(const QString& path, bool shownOnly)
     loop.exec();
     thread->wait();
     delete thread;
+    m_exporting = false;
+    if (m_reloadPending) {
+        m_reloadPending = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_file.changedOnDisk())
+                fileChanged();
+            else
+                reload();
+        });
+    }
     progress.removeEventFilter(&cancel);
     progress.hide();
     if (written) {

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -89,6 +92,25 @@ qint64 MappedFile::bytes(qint64 offset, qint64 length, const char** out) const
         return 0;
     const qint64 end = std::min(offset + length, checkedUpTo());
     return std::max<qint64>(0, end - offset);
+}
+
+qint64 MappedFile::readAt(qint64 offset, char* buffer, qint64 length) const
+{
+    if (!m_file.isOpen())
+        return -1;
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n =
+            pread(m_file.handle(), buffer + done, size_t(length - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
 }
 
 RecordGeometry RecordGeometry::of(qint64 fileSize, qint64 recordLength)

@@ -33,6 +33,10 @@ public:
     // The same without the check of the size on disk, for a caller that checked it for the
     // whole span it reads (checkedUpTo).
     const char* at(qint64 offset) const { return m_data + offset; }
+    // Copies up to length bytes from offset into buffer, past the mapping (a pass over the whole
+    // file reads so, and a mapping read whole would stay in the process's memory); returns the
+    // bytes read, fewer at the end of the file, -1 on a read error.
+    qint64 readAt(qint64 offset, char* buffer, qint64 length) const;
     // The end of the bytes that may be touched, at most size(): the file's size on disk now.
     qint64 checkedUpTo() const;
 

@@ -1,5 +1,5 @@
-// Every pass reads the records in blocks, each checked against the file's size on disk before
-// it is touched, so a file shortened meanwhile ends the pass early instead of killing it.
+// Every pass reads the records in blocks with pread, not through the mapping: a file shortened
+// meanwhile only reads short, and the pages of a whole pass never count as the process's memory.
 #include "RecordScans.h"
 
 #include "QxError.h"
@@ -11,30 +11,37 @@ namespace data {
 
 namespace {
 
-constexpr qint64 BlockRows = 4096;
+constexpr qint64 BlockBytes = qint64(1) << 20;
 
-// Runs body(row, bytes, held, length) over the rows from `from` for `count` rows (going round),
-// a block at a time; stops when body returns false or on cancel. False when it stopped early.
+// Runs body(row, bytes, held, length) over `count` rows from `from` (going round past the
+// end); stops when body returns false or on cancel. False when it stopped early. The records
+// are read a block at a time: consecutive records at once, a shown record on its own.
 template <typename Body>
 bool eachRecord(const ScanSource& source, ScanControl& control, qint64 from, qint64 count,
                 Body body)
 {
     const qint64 rows = source.rows();
+    const RecordGeometry& g = source.geometry;
     control.total = count;
-    qint64 limit = 0;
+    QByteArray block;
+    qint64 blockStart = 0, blockHeld = 0; // the file's bytes the block holds
     for (qint64 i = 0; i < count; ++i) {
-        if (i % BlockRows == 0) {
+        const qint64 row = (from + i) % rows;
+        const qint64 record = source.recordAt(row);
+        const qint64 offset = g.offset(record);
+        const qint64 length = g.lengthOf(record);
+        if (offset < blockStart || offset + length > blockStart + blockHeld) {
             if (control.cancel.load(std::memory_order_relaxed))
                 return false;
             control.done.store(i, std::memory_order_relaxed);
-            limit = source.file->checkedUpTo();
+            const qint64 want =
+                source.shown ? length : std::max(length, BlockBytes / g.length * g.length);
+            block.resize(want);
+            blockStart = offset;
+            blockHeld = std::max<qint64>(0, source.file->readAt(offset, block.data(), want));
         }
-        const qint64 row = (from + i) % rows;
-        const qint64 record = source.recordAt(row);
-        const qint64 offset = source.geometry.offset(record);
-        const qint64 length = source.geometry.lengthOf(record);
-        const qint64 held = std::clamp<qint64>(limit - offset, 0, length);
-        if (!body(row, held > 0 ? source.file->at(offset) : "", held, length))
+        const qint64 held = std::clamp<qint64>(blockStart + blockHeld - offset, 0, length);
+        if (!body(row, block.constData() + (offset - blockStart), held, length))
             return false;
     }
     control.done.store(count, std::memory_order_relaxed);
@@ -60,17 +67,18 @@ void appendCell(QByteArray& out, const QString& text)
 
 } // namespace
 
-std::vector<qint64> faultyRecords(const ScanSource& source, ScanControl& control)
+RecordSet faultyRecords(const ScanSource& source, ScanControl& control)
 {
-    std::vector<qint64> found;
+    RecordSet found(source.geometry.count);
     rec::RecordDecoder decoder(source.fields, source.settings);
     std::vector<rec::FieldFault> faults;
     eachRecord(source, control, 0, source.rows(),
                [&](qint64 row, const char* bytes, qint64 held, qint64 length) {
                    if (held < length || !decoder.check(bytes, held, faults))
-                       found.push_back(source.recordAt(row));
+                       found.append(source.recordAt(row));
                    return true;
                });
+    found.finish();
     return found;
 }
 

@@ -5,12 +5,13 @@
 
 #include "MappedFile.h"
 #include "RecordDecoder.h"
+#include "RecordSet.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -20,10 +21,10 @@ struct ScanSource {
     std::vector<rec::Field> fields;
     rec::DataSettings settings;
     RecordGeometry geometry;
-    std::optional<std::vector<qint64>> shown; // the records a pass goes over; all when none
+    std::shared_ptr<const RecordSet> shown; // the records a pass goes over; all when null
 
-    qint64 rows() const { return shown ? qint64(shown->size()) : geometry.count; }
-    qint64 recordAt(qint64 row) const { return shown ? (*shown)[size_t(row)] : row; }
+    qint64 rows() const { return shown ? shown->size() : geometry.count; }
+    qint64 recordAt(qint64 row) const { return shown ? shown->at(row) : row; }
 };
 
 // Shared with the window while a pass runs: it asks for a stop, the pass says how far it is.
@@ -34,7 +35,7 @@ struct ScanControl {
 };
 
 // The records (from 0) with a fault in any field; a partial or cut record counts as one.
-std::vector<qint64> faultyRecords(const ScanSource& source, ScanControl& control);
+RecordSet faultyRecords(const ScanSource& source, ScanControl& control);
 
 // The first row from `from` on, going round past the end, whose field (or any field, when
 // field is -1) holds the text; -1 when none does or the pass was cancelled.

@@ -35,7 +35,7 @@ void RecordTableModel::setSource(const MappedFile* file, const DataLayout& layou
     endResetModel();
 }
 
-void RecordTableModel::setShown(std::optional<std::vector<qint64>> records)
+void RecordTableModel::setShown(std::shared_ptr<const RecordSet> records)
 {
     beginResetModel();
     m_shown = std::move(records);
@@ -46,7 +46,7 @@ qint64 RecordTableModel::recordAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return -1;
-    return m_shown ? (*m_shown)[size_t(row)] : qint64(row);
+    return m_shown ? m_shown->at(row) : qint64(row);
 }
 
 int RecordTableModel::rowOf(qint64 record) const
@@ -55,8 +55,7 @@ int RecordTableModel::rowOf(qint64 record) const
         return -1;
     if (!m_shown)
         return int(record);
-    const auto it = std::lower_bound(m_shown->begin(), m_shown->end(), record);
-    return it != m_shown->end() && *it == record ? int(it - m_shown->begin()) : -1;
+    return m_shown->contains(record) ? int(m_shown->placeOf(record)) : -1;
 }
 
 int RecordTableModel::rowCount(const QModelIndex& parent) const
@@ -64,7 +63,7 @@ int RecordTableModel::rowCount(const QModelIndex& parent) const
     if (parent.isValid())
         return 0;
     // A view counts rows in an int: a file of more records shows the first 2^31 - 1.
-    const qint64 rows = m_shown ? qint64(m_shown->size()) : m_geometry.count;
+    const qint64 rows = m_shown ? m_shown->size() : m_geometry.count;
     return int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
 }
 

@@ -4,12 +4,13 @@
 
 #include "DataLayout.h"
 #include "MappedFile.h"
+#include "RecordSet.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 
 #include <deque>
-#include <optional>
+#include <memory>
 
 namespace data {
 
@@ -29,9 +30,10 @@ public:
 
     // Everything the table reads; the file stays mapped by the caller while the model lives.
     void setSource(const MappedFile* file, const DataLayout& layout, RecordGeometry geometry);
-    // Shows only these records (from 0, ascending), or all of them.
-    void setShown(std::optional<std::vector<qint64>> records);
-    bool filtered() const { return m_shown.has_value(); }
+    // Shows only these records, or all of them (null).
+    void setShown(std::shared_ptr<const RecordSet> records);
+    bool filtered() const { return m_shown != nullptr; }
+    const std::shared_ptr<const RecordSet>& shown() const { return m_shown; }
 
     // The record (from 0) a row shows and the row that shows a record (or -1).
     qint64 recordAt(int row) const;
@@ -53,7 +55,7 @@ private:
     const MappedFile* m_file = nullptr;
     DataLayout m_layout;
     RecordGeometry m_geometry;
-    std::optional<std::vector<qint64>> m_shown;
+    std::shared_ptr<const RecordSet> m_shown;
     mutable std::optional<rec::RecordDecoder> m_decoder;
     mutable rec::DecodedRecord m_decoded;
     mutable QHash<qint64, RecordRow> m_cache;
