@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -76,6 +77,8 @@ void DataWindow::buildControls()
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataWindow::showCurrentRecord);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &DataWindow::scrolled);
+    m_table->installEventFilter(this);
     connect(m_bytes, &BytePane::fieldClicked, this,
             [this](int field) { selectRow(std::max(0, m_table->currentIndex().row()), field); });
 
@@ -175,6 +178,16 @@ void DataWindow::buildMenus()
 
 bool DataWindow::eventFilter(QObject* object, QEvent* event)
 {
+    // Ctrl+Home and Ctrl+End go to the first and the last record, beyond the model's window.
+    if (object == m_table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
+            selectPlace(key->key() == Qt::Key_Home ? 0 : m_model->places() - 1,
+                        std::max(0, m_table->currentIndex().column()));
+            return true;
+        }
+    }
     // Escape in a box of the bar goes back to the table (and stops a find that runs).
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
@@ -227,7 +240,7 @@ void DataWindow::updateStatus()
         parts << QStringLiteral("余り %1 バイト（最後のレコードは途中まで）")
                      .arg(groupedNumber(m_geometry.leftover));
     if (m_model->filtered())
-        parts << QStringLiteral("表示 %1 件").arg(groupedNumber(m_model->rowCount()));
+        parts << QStringLiteral("表示 %1 件").arg(groupedNumber(m_model->places()));
     m_status->setText(parts.join(QStringLiteral(" / ")));
     const bool busy = scanning();
     m_progress->setVisible(busy);
@@ -267,8 +280,8 @@ void DataWindow::reload()
     m_faults.reset();
     m_wantFaultsOnly = m_faultsOnly->isChecked();
     startFaultScan();
-    selectRow(record >= 0 ? int(std::min(record, m_geometry.count - 1)) : 0,
-              std::max(0, current.column()));
+    selectPlace(record >= 0 ? std::min(record, m_geometry.count - 1) : 0,
+                std::max(0, current.column()));
     if (!m_layout.problem.isEmpty())
         setNote(m_layout.problem);
     updateStatus();
@@ -286,6 +299,35 @@ void DataWindow::selectRow(int row, int column)
     m_table->setCurrentIndex(index);
     m_table->scrollTo(index);
     showCurrentRecord();
+}
+
+void DataWindow::selectPlace(qint64 place, int column)
+{
+    selectRow(m_model->showPlace(
+                  std::clamp<qint64>(place, 0, std::max<qint64>(0, m_model->places() - 1))),
+              column);
+}
+
+void DataWindow::scrolled(int value)
+{
+    const QScrollBar* bar = m_table->verticalScrollBar();
+    const qint64 half = RecordTableModel::WindowRows / 2;
+    const qint64 base = m_model->base();
+    qint64 moved = base;
+    if (value >= bar->maximum() - bar->pageStep() && base + m_model->rowCount() < m_model->places())
+        moved = base + half;
+    else if (value <= bar->pageStep() && base > 0)
+        moved = base - half;
+    if (moved == base)
+        return;
+    const QModelIndex current = m_table->currentIndex();
+    const qint64 place = m_model->base() + current.row();
+    m_model->moveWindow(moved);
+    const qint64 shift = m_model->base() - base;
+    if (current.isValid() && place >= m_model->base() &&
+        place < m_model->base() + m_model->rowCount())
+        m_table->setCurrentIndex(m_model->index(int(place - m_model->base()), current.column()));
+    m_table->verticalScrollBar()->setValue(int(value - shift));
 }
 
 void DataWindow::showCurrentRecord()
@@ -312,10 +354,10 @@ void DataWindow::showCurrentRecord()
 
 bool DataWindow::goToRecord(qint64 number)
 {
-    int row = m_model->rowOf(number - 1);
-    if (row < 0)
+    const qint64 place = m_model->placeOf(number - 1);
+    if (place < 0)
         return false;
-    selectRow(row, std::max(0, m_table->currentIndex().column()));
+    selectPlace(place, std::max(0, m_table->currentIndex().column()));
     return true;
 }
 

@@ -103,6 +103,9 @@ private:
     void fileChanged();
     void stopScans();
     void selectRow(int row, int column);
+    void selectPlace(qint64 place, int column);
+    // Moves the model's window on when the view is scrolled near one of its edges.
+    void scrolled(int value);
 
     doc::LayoutDocument& m_document;
     dialogs::CommonDialog& m_fileDialog;

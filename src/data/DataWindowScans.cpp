@@ -142,10 +142,10 @@ void DataWindow::setFaultsOnly(bool on)
     const qint64 record = m_model->recordAt(m_table->currentIndex().row());
     const int column = std::max(0, m_table->currentIndex().column());
     m_model->setShown(on ? m_faults : nullptr);
-    int row = m_model->rowOf(record);
-    if (row < 0 && on && record >= 0) // the next faulty record after the current one
-        row = int(m_faults->placeOf(record));
-    selectRow(std::max(0, row), column);
+    qint64 place = m_model->placeOf(record);
+    if (place < 0 && on && record >= 0) // the next faulty record after the current one
+        place = m_faults->placeOf(record);
+    selectPlace(std::max<qint64>(0, place), column);
     setNote(on ? QStringLiteral("不正なレコード %1 件を表示しています")
                      .arg(groupedNumber(m_faults->size()))
                : QString());
@@ -158,7 +158,7 @@ void DataWindow::findNext(const QString& text, int field)
         m_findText->setFocus();
         return;
     }
-    const qint64 from = m_table->currentIndex().row() + 1;
+    const qint64 from = m_model->base() + m_table->currentIndex().row() + 1;
     setNote(QStringLiteral("「%1」を探しています...").arg(text));
     m_findScan.start(
         [this, source = scanSource(true), text, field, from](ScanControl& control) {
@@ -167,18 +167,20 @@ void DataWindow::findNext(const QString& text, int field)
         [this, text, field] {
             if (m_findResult < 0) {
                 setNote(QStringLiteral("「%1」は見つかりませんでした").arg(text));
-            } else {
-                const int column = field >= 0 ? field : [&] {
-                    const RecordRow& row = m_model->record(m_model->recordAt(int(m_findResult)));
-                    for (int c = 0; c < int(row.values.size()); ++c)
-                        if (row.values[c].contains(text))
-                            return c;
-                    return 0;
-                }();
-                selectRow(int(m_findResult), column);
-                setNote(QStringLiteral("「%1」: レコード %2")
-                            .arg(text, groupedNumber(m_model->recordAt(int(m_findResult)) + 1)));
+                updateStatus();
+                return;
             }
+            const int row = m_model->showPlace(m_findResult);
+            const qint64 record = m_model->recordAt(row);
+            const RecordRow& values = m_model->record(record);
+            int column = std::max(field, 0);
+            for (int c = 0; field < 0 && c < int(values.values.size()); ++c)
+                if (values.values[c].contains(text)) {
+                    column = c;
+                    break;
+                }
+            selectRow(row, column);
+            setNote(QStringLiteral("「%1」: レコード %2").arg(text, groupedNumber(record + 1)));
             updateStatus();
         },
         this);

@@ -29,6 +29,7 @@ void RecordTableModel::setSource(const MappedFile* file, const DataLayout& layou
     m_layout = layout;
     m_geometry = geometry;
     m_shown.reset();
+    m_base = 0;
     m_decoder.emplace(layout.fields, layout.settings);
     m_cache.clear();
     m_cacheOrder.clear();
@@ -39,6 +40,7 @@ void RecordTableModel::setShown(std::shared_ptr<const RecordSet> records)
 {
     beginResetModel();
     m_shown = std::move(records);
+    m_base = 0;
     endResetModel();
 }
 
@@ -46,25 +48,51 @@ qint64 RecordTableModel::recordAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return -1;
-    return m_shown ? m_shown->at(row) : qint64(row);
+    return m_shown ? m_shown->at(m_base + row) : m_base + row;
 }
 
-int RecordTableModel::rowOf(qint64 record) const
+qint64 RecordTableModel::places() const
+{
+    return m_shown ? m_shown->size() : m_geometry.count;
+}
+
+qint64 RecordTableModel::placeOf(qint64 record) const
 {
     if (record < 0 || record >= m_geometry.count)
         return -1;
     if (!m_shown)
-        return int(record);
-    return m_shown->contains(record) ? int(m_shown->placeOf(record)) : -1;
+        return record;
+    return m_shown->contains(record) ? m_shown->placeOf(record) : -1;
+}
+
+void RecordTableModel::moveWindow(qint64 base)
+{
+    base = std::clamp<qint64>(base, 0, std::max<qint64>(0, places() - WindowRows));
+    if (base == m_base)
+        return;
+    beginResetModel();
+    m_base = base;
+    endResetModel();
+}
+
+int RecordTableModel::showPlace(qint64 place)
+{
+    if (place < m_base || place >= m_base + rowCount())
+        moveWindow(place - WindowRows / 2);
+    return int(place - m_base);
+}
+
+int RecordTableModel::rowOf(qint64 record) const
+{
+    const qint64 place = placeOf(record);
+    return place < m_base || place >= m_base + rowCount() ? -1 : int(place - m_base);
 }
 
 int RecordTableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    // A view counts rows in an int: a file of more records shows the first 2^31 - 1.
-    const qint64 rows = m_shown ? m_shown->size() : m_geometry.count;
-    return int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
+    return int(std::min<qint64>(places() - m_base, WindowRows));
 }
 
 int RecordTableModel::columnCount(const QModelIndex& parent) const

@@ -1,5 +1,7 @@
 // The records of a data file as a table: a row a record, a column a field. Only the rows a view
-// asks for are decoded, and the last few hundred are kept.
+// asks for are decoded, and the last few hundred are kept. A view keeps a little memory for every
+// row of its model, so the model offers a window of the records at a time (all of a file of up
+// to WindowRows records), moved as the view nears its edges or jumps elsewhere.
 #pragma once
 
 #include "DataLayout.h"
@@ -35,9 +37,18 @@ public:
     bool filtered() const { return m_shown != nullptr; }
     const std::shared_ptr<const RecordSet>& shown() const { return m_shown; }
 
-    // The record (from 0) a row shows and the row that shows a record (or -1).
+    // The record (from 0) a row shows and the row that shows a record (or -1, also when it lies
+    // outside the window).
     qint64 recordAt(int row) const;
     int rowOf(qint64 record) const;
+    // Places count the records shown, in order, from 0, over the whole file.
+    qint64 places() const;
+    qint64 placeOf(qint64 record) const;   // -1 when it is not shown
+    qint64 base() const { return m_base; } // the place of row 0
+    // Moves the window, when needed, so that it holds the place; returns the place's row.
+    int showPlace(qint64 place);
+    // Moves the window to start at about base (a reset of the model).
+    void moveWindow(qint64 base);
     const RecordRow& record(qint64 index) const;
     const DataLayout& layout() const { return m_layout; }
     const RecordGeometry& geometry() const { return m_geometry; }
@@ -48,6 +59,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static constexpr int CacheRows = 512;
+    static constexpr qint64 WindowRows = qint64(1) << 18;
 
 private:
     RecordRow decode(qint64 index) const;
@@ -56,6 +68,7 @@ private:
     DataLayout m_layout;
     RecordGeometry m_geometry;
     std::shared_ptr<const RecordSet> m_shown;
+    qint64 m_base = 0;
     mutable std::optional<rec::RecordDecoder> m_decoder;
     mutable rec::DecodedRecord m_decoded;
     mutable QHash<qint64, RecordRow> m_cache;

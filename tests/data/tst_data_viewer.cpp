@@ -249,6 +249,46 @@ private slots:
         QCOMPARE(pane->currentField(), 3);
     }
 
+    // More records than the model's window: go to, Ctrl+End and Ctrl+Home, find and 不正のみ
+    // reach every record all the same.
+    void aFileLargerThanTheWindow()
+    {
+        const qint64 records = data::RecordTableModel::WindowRows + 40000;
+        QByteArray big;
+        big.reserve(records * 18);
+        for (qint64 i = 0; i < records; ++i)
+            big += QByteArray::number(i).rightJustified(4 + 5, '0') + "20260131" + "1";
+        big.replace((records - 5) * 18 + 9, 8, "20269999"); // a date near the end is no date
+        big.replace((records - 3) * 18 + 9, 8, "20260401");
+        writeFile(m_path, big);
+        QTRY_COMPARE(m_viewer->model()->places(), records);
+        QTRY_VERIFY(!m_viewer->scanning());
+        QCOMPARE(m_viewer->model()->rowCount(), int(data::RecordTableModel::WindowRows));
+        QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(1));
+
+        QVERIFY(m_viewer->goToRecord(records));
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 1);
+        QCOMPARE(
+            m_viewer->model()
+                ->headerData(m_viewer->table()->currentIndex().row(), Qt::Vertical, Qt::DisplayRole)
+                .toString(),
+            data::groupedNumber(records));
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), 0);
+        QTest::keyClick(m_viewer->table(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 1);
+
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        m_viewer->findNext(QStringLiteral("20260401"), -1);
+        QTRY_VERIFY(!m_viewer->scanning());
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 3);
+
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        m_viewer->setFaultsOnly(true);
+        QCOMPARE(m_viewer->model()->places(), 1);
+        QCOMPARE(m_viewer->model()->recordAt(0), records - 5);
+    }
+
     // A file cut short by another program while it is mapped: rows past the new end are read
     // as cut (touching their pages would kill the program), and the watcher reads it again.
     void aFileThatShrinksIsReadAgain()
