@@ -296,7 +296,9 @@ void DataWindow::selectRow(int row, int column)
     row = std::clamp(row, 0, m_model->rowCount() - 1);
     column = std::clamp(column, 0, m_model->columnCount() - 1);
     const QModelIndex index = m_model->index(row, column);
-    m_table->setCurrentIndex(index);
+    // The selection is the cell gone to, whatever keys are held (Ctrl of Ctrl+End would
+    // otherwise add it to the selection).
+    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_table->scrollTo(index);
     showCurrentRecord();
 }
