@@ -22,12 +22,16 @@ BytePane::BytePane(QWidget* parent) : QAbstractScrollArea(parent)
     setCodePage(cp::DefaultCodePage);
 }
 
+BytePane::~BytePane() = default;
+
 void BytePane::setCodePage(cp::CodePage page)
 {
+    m_page = page;
     // A byte's character as the code page reads it alone; a dot for the rest (control bytes,
     // lead bytes of double-byte characters).
     try {
-        cp::Converter converter(page);
+        m_converter = std::make_unique<cp::Converter>(page);
+        cp::Converter& converter = *m_converter;
         std::vector<cp::Problem> problems;
         QString text;
         for (int b = 0; b < 256; ++b) {
@@ -37,6 +41,7 @@ void BytePane::setCodePage(cp::CodePage page)
             m_glyphs[size_t(b)] = plain ? text[0] : QLatin1Char('.');
         }
     } catch (...) {
+        m_converter.reset();
         for (int b = 0; b < 256; ++b)
             m_glyphs[size_t(b)] = b >= 0x20 && b < 0x7F ? QChar(b) : QLatin1Char('.');
     }
@@ -52,6 +57,7 @@ void BytePane::setRecord(const QByteArray& bytes, qint64 recordLength,
     m_starts = std::move(fieldStarts);
     m_ends = std::move(fieldEnds);
     m_faulty = std::move(faulty);
+    readCharacters();
     updateScrollBar();
     viewport()->update();
 }
@@ -69,6 +75,61 @@ void BytePane::setCurrentField(int field)
             bar->setValue(line);
     }
     viewport()->update();
+}
+
+int BytePane::characterBytes(qint64 at, qint64 end, bool doubleBytes) const
+{
+    const quint8 b = quint8(m_bytes[at]);
+    qint64 n = 1;
+    if (doubleBytes)
+        n = 2;
+    else if (m_page == cp::CodePage::ShiftJis)
+        n = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+    else if (m_page == cp::CodePage::EucJp)
+        n = b == 0x8F ? 3 : (b == 0x8E || (b >= 0xA1 && b <= 0xFE)) ? 2 : 1;
+    else if (m_page == cp::CodePage::Utf8)
+        n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return int(std::min(n, end - at));
+}
+
+void BytePane::readCharacters()
+{
+    const qint64 held = m_bytes.size();
+    m_characters.assign(size_t(held), QString());
+    for (qint64 b = 0; b < held; ++b)
+        m_characters[size_t(b)] = m_glyphs[quint8(m_bytes[b])];
+    const cp::Form form = cp::codePageInfo(m_page).form;
+    if (!m_converter || form == cp::Form::SingleByte)
+        return;
+    // Field by field, as the decoder reads them: a double-byte run never crosses a field.
+    QString text;
+    std::vector<cp::Problem> problems;
+    for (size_t f = 0; f < m_starts.size(); ++f) {
+        const qint64 end = std::min(m_ends[f], held);
+        bool doubleBytes = false;
+        for (qint64 at = m_starts[f]; at < end;) {
+            const char byte = m_bytes[at];
+            if (form == cp::Form::Mixed && (byte == cp::ShiftOut || byte == cp::ShiftIn)) {
+                doubleBytes = byte == cp::ShiftOut;
+                m_characters[size_t(at++)] =
+                    doubleBytes ? QStringLiteral("SO") : QStringLiteral("SI");
+                continue;
+            }
+            const int n = characterBytes(at, end, doubleBytes);
+            if (n > 1) {
+                QByteArray bytes = m_bytes.mid(at, n);
+                if (doubleBytes)
+                    bytes = cp::ShiftOut + bytes + cp::ShiftIn;
+                const bool read =
+                    m_converter->decode(bytes.constData(), bytes.size(), text, problems);
+                for (int i = 0; i < n; ++i)
+                    m_characters[size_t(at + i)] = read && i == 0 ? text : QString();
+                if (!read)
+                    m_characters[size_t(at)] = QStringLiteral(".");
+            }
+            at += n;
+        }
+    }
 }
 
 int BytePane::fieldAt(qint64 byte) const
@@ -172,7 +233,7 @@ void BytePane::paintLine(QPainter& painter, int line, int y) const
         painter.drawText(hex, Qt::AlignCenter,
                          held ? QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper()
                               : QStringLiteral("--"));
-        painter.drawText(text, Qt::AlignCenter, held ? QString(m_glyphs[value]) : QString());
+        painter.drawText(text, Qt::AlignCenter, held ? m_characters[size_t(byte)] : QString());
         // A field's first byte gets a line on its left: the boundary.
         if (field >= 0 && m_starts[size_t(field)] == byte) {
             painter.setPen(QPen(QColor(0x33, 0x55, 0x99), 2));

@@ -8,7 +8,12 @@
 #include <QByteArray>
 
 #include <array>
+#include <memory>
 #include <vector>
+
+namespace cp {
+class Converter;
+}
 
 namespace data {
 
@@ -16,6 +21,7 @@ class BytePane : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit BytePane(QWidget* parent = nullptr);
+    ~BytePane() override;
 
     // The record's bytes; fieldStarts are the fields' first bytes (ascending), fieldEnds one
     // past their last; faulty marks the fields with a fault. recordLength counts the bytes the
@@ -49,6 +55,10 @@ private:
     void updateScrollBar();
     QRect byteRect(qint64 byte, bool text) const;
     void paintLine(QPainter& painter, int line, int y) const;
+    // The characters column: a character of several bytes at its first byte, blank at the
+    // others; shift-out and shift-in as SO and SI; a byte that reads as nothing as a dot.
+    void readCharacters();
+    int characterBytes(qint64 at, qint64 end, bool doubleBytes) const;
 
     QByteArray m_bytes;
     qint64 m_length = 0;
@@ -56,6 +66,9 @@ private:
     std::vector<bool> m_faulty;
     int m_current = -1;
     std::array<QChar, 256> m_glyphs{};
+    std::unique_ptr<cp::Converter> m_converter;
+    cp::CodePage m_page = cp::DefaultCodePage;
+    std::vector<QString> m_characters; // one a byte held
 };
 
 } // namespace data
