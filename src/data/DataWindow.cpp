@@ -266,7 +266,8 @@ void DataWindow::reload()
     const qint64 record = m_model->recordAt(current.row());
     m_layout = readDataLayout(m_document);
     const qint64 length = std::max(m_layout.fieldsLength(), m_layout.recordSize);
-    m_geometry = RecordGeometry::of(m_file.size(), length);
+    // Without a field or a レコードサイズ there are no records to divide the file into.
+    m_geometry = RecordGeometry::of(length > 0 ? m_file.size() : 0, length);
     m_model->setSource(&m_file, m_layout, m_geometry);
     m_bytes->setCodePage(m_layout.settings.codePage);
 
@@ -284,6 +285,8 @@ void DataWindow::reload()
                 std::max(0, current.column()));
     if (!m_layout.problem.isEmpty())
         setNote(m_layout.problem);
+    else if (length == 0)
+        setNote(QStringLiteral("レイアウトにフィールドがありません"));
     updateStatus();
 }
 

@@ -229,6 +229,16 @@ private slots:
         QVERIFY(m_viewer->statusText().contains(QStringLiteral("レコード長はレコードサイズ")));
     }
 
+    void aLayoutWithoutFieldsShowsNoRecords()
+    {
+        (*m_main)->history().perform(QStringLiteral("削除"), [&] {
+            (*m_main)->fieldGrid().setCellText(1, doc::ColSize, QString());
+        });
+        QCOMPARE(m_viewer->model()->places(), 0);
+        QCOMPARE(m_viewer->noteText(), QStringLiteral("レイアウトにフィールドがありません"));
+        QTRY_VERIFY(!m_viewer->scanning());
+    }
+
     void byteClickSelectsItsField()
     {
         m_viewer->show();
