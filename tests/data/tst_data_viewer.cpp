@@ -16,6 +16,9 @@ using data::DataWindow;
 
 namespace {
 
+// The passes run in the background: long enough for the sanitizer build on a busy machine.
+constexpr int ScanTimeout = 120000;
+
 // CODE X(4) (the key), QTY Integer 5, DATE Date 8, FLAG Boolen 1: 18 bytes a record; three
 // records and 8 bytes of a fourth.
 QByteArray sampleBytes()
@@ -77,7 +80,7 @@ private slots:
         (*m_main)->Menu_File_Data->trigger();
         m_viewer = (*m_main)->findChild<DataWindow*>();
         QVERIFY(m_viewer);
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
     }
     void cleanup()
     {
@@ -139,15 +142,15 @@ private slots:
     void findInOneFieldAndInAll()
     {
         m_viewer->findNext(QStringLiteral("0228"), -1);
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
         QCOMPARE(m_viewer->table()->currentIndex().row(), 2);
         QCOMPARE(m_viewer->table()->currentIndex().column(), 2);
         // "A001" appears in CODE only in record 1: from record 3 the search goes round.
         m_viewer->findNext(QStringLiteral("A001"), 0);
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
         QCOMPARE(m_viewer->table()->currentIndex().row(), 0);
         m_viewer->findNext(QStringLiteral("20260131"), 0); // not in CODE
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
         QCOMPARE(m_viewer->noteText(), QStringLiteral("「20260131」は見つかりませんでした"));
     }
 
@@ -208,6 +211,14 @@ private slots:
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count("\r\n"), 4);
+
+        // Escape in 実行状況 stops the export, and nothing is written.
+        const QString stopped = m_dir.filePath(QStringLiteral("stopped.csv"));
+        connect(m_viewer, &DataWindow::progressWindowShown, this,
+                [](F_Syori* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QVERIFY(!m_viewer->exportTo(stopped, false));
+        QVERIFY(!QFile::exists(stopped));
+        QCOMPARE(m_viewer->noteText(), QStringLiteral("エクスポートを中止しました"));
     }
 
     void followsAnEditOfTheLayout()
@@ -236,7 +247,7 @@ private slots:
         });
         QCOMPARE(m_viewer->model()->places(), 0);
         QCOMPARE(m_viewer->noteText(), QStringLiteral("レイアウトにフィールドがありません"));
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
     }
 
     void byteClickSelectsItsField()
@@ -271,8 +282,8 @@ private slots:
         big.replace((records - 5) * 18 + 9, 8, "20269999"); // a date near the end is no date
         big.replace((records - 3) * 18 + 9, 8, "20260401");
         writeFile(m_path, big);
-        QTRY_COMPARE(m_viewer->model()->places(), records);
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_COMPARE_WITH_TIMEOUT(m_viewer->model()->places(), records, ScanTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
         QCOMPARE(m_viewer->model()->rowCount(), int(data::RecordTableModel::WindowRows));
         QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(1));
 
@@ -290,7 +301,7 @@ private slots:
 
         QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
         m_viewer->findNext(QStringLiteral("20260401"), -1);
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
         QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 3);
 
         QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
@@ -308,7 +319,7 @@ private slots:
             big += sampleBytes().left(18);
         writeFile(m_path, big);
         QTRY_COMPARE(m_viewer->model()->rowCount(), 1000);
-        QTRY_VERIFY(!m_viewer->scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
         QCOMPARE(::truncate(QFile::encodeName(m_path).constData(), 18 * 10), 0);
         // Before the watcher's event: the last record lies past the end of the file now.
         QCOMPARE(cell(999, 0, Qt::ToolTipRole),
