@@ -270,6 +270,16 @@ void DataWindow::reload()
     m_geometry = RecordGeometry::of(length > 0 ? m_file.size() : 0, length);
     m_model->setSource(&m_file, m_layout, m_geometry);
     m_bytes->setCodePage(m_layout.settings.codePage);
+    // A column as wide as its field's characters (within reason) or its heading.
+    const QFontMetrics metrics = m_table->fontMetrics();
+    for (size_t c = 0; c < m_layout.columns.size(); ++c) {
+        const qint64 size = std::min<qint64>(m_layout.fields[c].representation.size, 24);
+        const QString& head = m_layout.columns[c].name;
+        m_table->setColumnWidth(int(c),
+                                std::max(metrics.horizontalAdvance(QLatin1Char('0')) * int(size),
+                                         metrics.horizontalAdvance(head)) +
+                                    16);
+    }
 
     const QString findField = m_findField->currentText();
     m_findField->clear();
