@@ -262,6 +262,7 @@ void F_Main::buildFileMenu()
     Menu_File_Sep02 = addMenuSeparator(Menu_File, "Menu_File_Sep02");
     buildImportMenuGroup();
     buildDataMenuGroup();
+    buildDataViewerMenuGroup();
     // Print preview and printing, a group of their own; no Ctrl+P, which pastes in the grid.
     Menu_File_Preview =
         addMenuItem(Menu_File, "Menu_File_Preview", QStringLiteral("印刷プレビュー(&V)..."),

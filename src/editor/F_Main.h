@@ -39,6 +39,9 @@ class RecoveryCopy;
 namespace importer {
 struct ImportedLayout;
 }
+namespace data {
+class DataWindow;
+}
 
 // What the main window shows its questions and file choices through, and how a run saves its
 // workbook. Anything left empty gets the real one (Qt dialogs and message boxes, the writer of
@@ -97,6 +100,9 @@ public:
     void Menu_File_Export_Click();
     // The data settings (データ形式) of the data files the layout describes, as one undo step.
     void Menu_File_Data_Click();
+    // データを開く: a data file read through this layout in a window of its own.
+    void Menu_File_Viewer_Click();
+    data::DataWindow* openDataWindow(const QString& path);
     // Print preview and printing of the sheet drawn in memory from the layout, nothing saved.
     void Menu_File_Preview_Click();
     void Menu_File_Print_Click();
@@ -156,6 +162,8 @@ public:
     QAction* Menu_File_Export = nullptr;
     QAction* Menu_File_SepImport = nullptr;
     QAction* Menu_File_Data = nullptr; // データ形式, a group of its own after import and export
+    QAction* Menu_File_Viewer = nullptr; // データを開く, a group of its own after データ形式
+    QAction* Menu_File_SepViewer = nullptr;
     QAction* Menu_File_SepData = nullptr;
     QAction* Menu_File_Preview = nullptr;
     QAction* Menu_File_Print = nullptr;
@@ -213,6 +221,7 @@ private:
     void buildListMenu();
     void buildImportMenuGroup();
     void buildDataMenuGroup();
+    void buildDataViewerMenuGroup();
     void buildRecentMenuGroup();
     void refreshRecentMenu();
     void openRecent(const QString& path);

@@ -123,13 +123,14 @@ private slots:
         for (QAction* a : w.Menu_File->actions())
             file << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + "|" + a->shortcut().toString());
-        // Import and export, the data settings, print preview and printing (with no Ctrl+P: that
-        // key pastes in the field grid), and the recent files, each a group of its own above 終了.
+        // Import and export, the data settings, the data viewer, print preview and printing (with
+        // no Ctrl+P: that key pastes in the field grid), and the recent files, each a group of its
+        // own above 終了.
         QCOMPARE(file, (QStringList{"新規作成(&N)|", "開く(&O)|", "-", "名前を付けて保存(&A)|",
                                     "上書き保存(&N)|Ctrl+S", "-", "インポート(&I)...|",
                                     "エクスポート(&E)...|", "-", "データ形式(&D)...|", "-",
-                                    "印刷プレビュー(&V)...|", "印刷(&P)...|", "-",
-                                    "最近使ったファイル(&R)|", "-", "終了|"}));
+                                    "データを開く(&T)...|", "-", "印刷プレビュー(&V)...|",
+                                    "印刷(&P)...|", "-", "最近使ったファイル(&R)|", "-", "終了|"}));
         QStringList list;
         for (QAction* a : w.Menu_List->actions())
             list << (a->isSeparator() ? QStringLiteral("-")

@@ -1,0 +1,36 @@
+// Reading the field grid into the decoder's fields.
+#include "DataLayout.h"
+
+#include "DerivedRepresentation.h"
+#include "LayoutFields.h"
+
+namespace data {
+
+namespace {
+constexpr int FormColumn = 7; // after サイズ; an older grid holds nothing there
+}
+
+DataLayout readDataLayout(const doc::LayoutDocument& document)
+{
+    const grid::GridModel& grid = document.fieldGrid();
+    const sheet::LayoutFieldList list = sheet::readLayoutFields(grid);
+    DataLayout layout;
+    if (list.error)
+        layout.problem = list.error->message;
+    for (const sheet::LayoutField& field : list.fields) {
+        const QString form = grid.cellText(field.row, FormColumn).trimmed();
+        const repr::FieldCheck check = repr::checkField(field.row, form, field.type, field.size);
+        const repr::Representation representation =
+            check.ok() ? check.value : repr::derive(field.type, field.size);
+        layout.fields.push_back(rec::Field{field.id.isEmpty() ? field.name : field.id,
+                                           qint64(field.first) - 1, representation});
+        layout.columns.push_back(ColumnInfo{field.name, field.id, representation.normalised(),
+                                            check.ok() ? QString() : check.message, field.isKey()});
+    }
+    bool ok = false;
+    const qint64 size = document.headerText(doc::HeaderRecSize).trimmed().toLongLong(&ok);
+    layout.recordSize = ok && size > 0 ? size : 0;
+    return layout;
+}
+
+} // namespace data

@@ -1,0 +1,334 @@
+// The data viewer opened from ファイル → データを開く over a small data file of known bytes:
+// the cells and their faults, go to, find, 不正のみ, copy, the CSV export read back by Python,
+// following an edit of the layout, and a file that shrinks while it is open.
+#include "DataWindow.h"
+#include "DocumentHistory.h"
+#include "F_Syori.h"
+#include "ScriptedWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <unistd.h>
+
+using data::DataWindow;
+
+namespace {
+
+// The passes run in the background: long enough for the sanitizer build on a busy machine.
+constexpr int ScanTimeout = 120000;
+
+// CODE X(4) (the key), QTY Integer 5, DATE Date 8, FLAG Boolen 1: 18 bytes a record; three
+// records and 8 bytes of a fourth.
+QByteArray sampleBytes()
+{
+    return QByteArray("A0010001220260131"
+                      "1"
+                      "B002  -3420261345"
+                      "0"
+                      "C00312x4520260228"
+                      "2"
+                      "D0040000");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void setLayout(F_Main& main)
+{
+    const QStringList rows[] = {
+        {"", "1", "コード", "CODE", "Text", "4"},
+        {"", "", "数量", "QTY", "Integer", "5"},
+        {"", "", "日付", "DATE", "Date", "8"},
+        {"", "", "フラグ", "FLAG", "Boolen", "1"},
+    };
+    main.history().perform(QStringLiteral("テスト"), [&] {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 6; ++c)
+                main.fieldGrid().setCellText(r + 1, c + 1, rows[r][c]);
+    });
+}
+
+} // namespace
+
+class TestDataViewer : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedWindow> m_main;
+    DataWindow* m_viewer = nullptr;
+    QString m_path;
+
+    QString cell(int row, int column, int role = Qt::DisplayRole) const
+    {
+        return m_viewer->model()->index(row, column).data(role).toString();
+    }
+
+private slots:
+    void init()
+    {
+        m_path = m_dir.filePath(QStringLiteral("orders.dat"));
+        writeFile(m_path, sampleBytes());
+        m_main = std::make_unique<ScriptedWindow>();
+        setLayout(*m_main->main);
+        m_main->cmdImport->answerFile(m_path);
+        (*m_main)->Menu_File_Viewer->trigger();
+        m_viewer = (*m_main)->findChild<DataWindow*>();
+        QVERIFY(m_viewer);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_viewer = nullptr;
+    }
+
+    void opensFromTheMenuWithTitleAndStatus()
+    {
+        QCOMPARE((*m_main)->Menu_File_Viewer->text(), QStringLiteral("データを開く(&T)..."));
+        QCOMPARE(m_viewer->windowTitle(), QStringLiteral("orders.dat - データ (無題)"));
+        QCOMPARE(m_viewer->statusText(),
+                 QStringLiteral(
+                     "4 レコード × 18 バイト / 不正 3 件 / Shift_JIS / "
+                     "レコード長はフィールドの合計 / 余り 8 バイト（最後のレコードは途中まで）"));
+        QCOMPARE(m_viewer->model()->headerData(3, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("4 (途中まで)"));
+        QCOMPARE(m_viewer->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("コード"));
+        QVERIFY(m_viewer->model()
+                    ->headerData(0, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("CODE\n")));
+    }
+
+    void cellsShowValuesAndFaults()
+    {
+        QCOMPARE(cell(0, 0), QStringLiteral("A001"));
+        QCOMPARE(cell(0, 1), QStringLiteral("00012")); // digits as written
+        QCOMPARE(cell(0, 2), QStringLiteral("20260131"));
+        QCOMPARE(cell(0, 3), QStringLiteral("1"));
+        QCOMPARE(cell(0, 1, Qt::ToolTipRole), QString());
+        QCOMPARE(cell(1, 1), QStringLiteral("-34"));
+        QVERIFY(!cell(1, 2, Qt::ToolTipRole).isEmpty()); // 2026-13-45 is no date
+        QVERIFY(!cell(2, 1, Qt::ToolTipRole).isEmpty()); // 12x45
+        QVERIFY(!cell(2, 3, Qt::ToolTipRole).isEmpty()); // 2 is no 0 or 1
+        QVERIFY(!cell(3, 2, Qt::ToolTipRole).isEmpty()); // the partial record ends in DATE
+        const auto red = m_viewer->model()->index(1, 2).data(Qt::ForegroundRole).value<QBrush>();
+        QCOMPARE(red.color(), QColor(0xC0, 0, 0));
+        // The key field is marked yellow, as the sheet marks it.
+        const auto key = m_viewer->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>();
+        QCOMPARE(key.color(), QColor(0xFF, 0xFF, 0x99));
+    }
+
+    void goToRecordByKeyboard()
+    {
+        m_viewer->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_viewer));
+        QTest::keyClick(m_viewer, Qt::Key_G, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), m_viewer->goToBox());
+        QTest::keyClicks(m_viewer->goToBox(), QStringLiteral("3"));
+        QTest::keyClick(m_viewer->goToBox(), Qt::Key_Return);
+        QCOMPARE(m_viewer->table()->currentIndex().row(), 2);
+        QCOMPARE(QApplication::focusWidget(), m_viewer->table());
+        QVERIFY(!m_viewer->goToRecord(5));
+        QVERIFY(!m_viewer->goToRecord(0));
+    }
+
+    void findInOneFieldAndInAll()
+    {
+        m_viewer->findNext(QStringLiteral("0228"), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(m_viewer->table()->currentIndex().row(), 2);
+        QCOMPARE(m_viewer->table()->currentIndex().column(), 2);
+        // "A001" appears in CODE only in record 1: from record 3 the search goes round.
+        m_viewer->findNext(QStringLiteral("A001"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(m_viewer->table()->currentIndex().row(), 0);
+        m_viewer->findNext(QStringLiteral("20260131"), 0); // not in CODE
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(m_viewer->noteText(), QStringLiteral("「20260131」は見つかりませんでした"));
+    }
+
+    void faultsOnlyShowsTheFaultyRecords()
+    {
+        QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(3));
+        m_viewer->faultsOnlyBox()->setChecked(true);
+        QCOMPARE(m_viewer->model()->rowCount(), 3);
+        QCOMPARE(m_viewer->model()->recordAt(0), 1);
+        QCOMPARE(m_viewer->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("2"));
+        m_viewer->faultsOnlyBox()->setChecked(false);
+        QCOMPARE(m_viewer->model()->rowCount(), 4);
+    }
+
+    void copyGivesTabSeparatedValues()
+    {
+        QItemSelectionModel* selection = m_viewer->table()->selectionModel();
+        selection->select(
+            QItemSelection(m_viewer->model()->index(0, 0), m_viewer->model()->index(2, 1)),
+            QItemSelectionModel::ClearAndSelect);
+        m_viewer->copySelection();
+        // A faulty value copies empty, as the export writes it.
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("A001\t00012\r\nB002\t-34\r\nC003\t\r\n"));
+    }
+
+    void exportIsReadBackByPython()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("orders.csv"));
+        bool shown = false;
+        connect(m_viewer, &DataWindow::progressWindowShown, this,
+                [&](F_Syori* w) { shown = w->windowTitle() == QStringLiteral("実行状況"); });
+        QVERIFY(m_viewer->exportTo(out, false));
+        QVERIFY(shown);
+        QProcess python;
+        python.start(QStringLiteral(QX_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv,sys\n"
+                                     "raw=open(sys.argv[1],'rb').read()\n"
+                                     "assert raw.startswith(b'\\xef\\xbb\\xbf')\n"
+                                     "assert raw.count(b'\\r\\n')==raw.count(b'\\n')==5\n"
+                                     "for r in csv.reader(open(sys.argv[1],encoding='utf-8-sig',"
+                                     "newline='')): print('|'.join(r))"),
+                      out});
+        QVERIFY(python.waitForFinished());
+        QCOMPARE(python.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+        QCOMPARE(lines[0], QStringLiteral("CODE|QTY|DATE|FLAG|不正"));
+        QCOMPARE(lines[1], QStringLiteral("A001|00012|20260131|1|"));
+        QVERIFY(lines[2].startsWith(QStringLiteral("B002|-34||0|DATE: ")));
+        QVERIFY(lines[3].startsWith(QStringLiteral("C003|||||QTY: ")) ||
+                lines[3].startsWith(QStringLiteral("C003||20260228||QTY: ")));
+
+        // Only the shown records: the faulty ones.
+        m_viewer->faultsOnlyBox()->setChecked(true);
+        QVERIFY(m_viewer->exportTo(out, true));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("\r\n"), 4);
+
+        // Escape in 実行状況 stops the export, and nothing is written.
+        const QString stopped = m_dir.filePath(QStringLiteral("stopped.csv"));
+        connect(m_viewer, &DataWindow::progressWindowShown, this,
+                [](F_Syori* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QVERIFY(!m_viewer->exportTo(stopped, false));
+        QVERIFY(!QFile::exists(stopped));
+        QCOMPARE(m_viewer->noteText(), QStringLiteral("エクスポートを中止しました"));
+    }
+
+    void followsAnEditOfTheLayout()
+    {
+        // QTY one byte shorter: every field after it moves, and the records are 17 bytes.
+        (*m_main)->history().perform(QStringLiteral("サイズ"), [&] {
+            (*m_main)->fieldGrid().setCellText(2, doc::ColSize, QStringLiteral("4"));
+        });
+        QVERIFY(m_viewer->statusText().startsWith(QStringLiteral("4 レコード × 17 バイト")));
+        QCOMPARE(cell(0, 1), QStringLiteral("0001"));
+        // A faulty cell shows its reason, red.
+        QCOMPARE(cell(0, 2), QStringLiteral("日付ではありません: 22026013"));
+        // A larger レコードサイズ is the record length, and the status line says so.
+        (*m_main)->history().perform(QStringLiteral("サイズ"), [&] {
+            (*m_main)->setHeaderText(doc::HeaderRecSize, QStringLiteral("31"));
+        });
+        QCOMPARE(m_viewer->statusText().section(QStringLiteral(" / "), 0, 0),
+                 QStringLiteral("2 レコード × 31 バイト"));
+        QVERIFY(m_viewer->statusText().contains(QStringLiteral("レコード長はレコードサイズ")));
+    }
+
+    void aLayoutWithoutFieldsShowsNoRecords()
+    {
+        (*m_main)->history().perform(QStringLiteral("削除"), [&] {
+            (*m_main)->fieldGrid().setCellText(1, doc::ColSize, QString());
+        });
+        QCOMPARE(m_viewer->model()->places(), 0);
+        QCOMPARE(m_viewer->noteText(), QStringLiteral("レイアウトにフィールドがありません"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+    }
+
+    void byteClickSelectsItsField()
+    {
+        m_viewer->show();
+        m_viewer->goToRecord(2);
+        data::BytePane* pane = m_viewer->bytePane();
+        QCOMPARE(pane->currentField(), m_viewer->table()->currentIndex().column());
+        // Byte 6 (from 0) is in QTY, field 1; find its place in the hex column.
+        QPoint point;
+        for (int x = 0; x < pane->viewport()->width() && point.isNull(); ++x)
+            if (pane->byteAt(QPoint(x, 2)) == 6)
+                point = QPoint(x, 2);
+        QVERIFY(!point.isNull());
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, point);
+        QCOMPARE(m_viewer->table()->currentIndex().column(), 1);
+        QCOMPARE(m_viewer->table()->currentIndex().row(), 1);
+        QCOMPARE(pane->currentField(), 1);
+        m_viewer->table()->setCurrentIndex(m_viewer->model()->index(1, 3));
+        QCOMPARE(pane->currentField(), 3);
+    }
+
+    // More records than the model's window: go to, Ctrl+End and Ctrl+Home, find and 不正のみ
+    // reach every record all the same.
+    void aFileLargerThanTheWindow()
+    {
+        const qint64 records = data::RecordTableModel::WindowRows + 40000;
+        QByteArray big;
+        big.reserve(records * 18);
+        for (qint64 i = 0; i < records; ++i)
+            big += QByteArray::number(i).rightJustified(4 + 5, '0') + "20260131" + "1";
+        big.replace((records - 5) * 18 + 9, 8, "20269999"); // a date near the end is no date
+        big.replace((records - 3) * 18 + 9, 8, "20260401");
+        writeFile(m_path, big);
+        QTRY_COMPARE_WITH_TIMEOUT(m_viewer->model()->places(), records, ScanTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(m_viewer->model()->rowCount(), int(data::RecordTableModel::WindowRows));
+        QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(1));
+
+        QVERIFY(m_viewer->goToRecord(records));
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 1);
+        QCOMPARE(
+            m_viewer->model()
+                ->headerData(m_viewer->table()->currentIndex().row(), Qt::Vertical, Qt::DisplayRole)
+                .toString(),
+            data::groupedNumber(records));
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), 0);
+        QTest::keyClick(m_viewer->table(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 1);
+
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        m_viewer->findNext(QStringLiteral("20260401"), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(m_viewer->model()->recordAt(m_viewer->table()->currentIndex().row()), records - 3);
+
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        m_viewer->setFaultsOnly(true);
+        QCOMPARE(m_viewer->model()->places(), 1);
+        QCOMPARE(m_viewer->model()->recordAt(0), records - 5);
+    }
+
+    // A file cut short by another program while it is mapped: rows past the new end are read
+    // as cut (touching their pages would kill the program), and the watcher reads it again.
+    void aFileThatShrinksIsReadAgain()
+    {
+        QByteArray big;
+        for (int i = 0; i < 1000; ++i)
+            big += sampleBytes().left(18);
+        writeFile(m_path, big);
+        QTRY_COMPARE(m_viewer->model()->rowCount(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(::truncate(QFile::encodeName(m_path).constData(), 18 * 10), 0);
+        // Before the watcher's event: the last record lies past the end of the file now.
+        QCOMPARE(cell(999, 0, Qt::ToolTipRole),
+                 QStringLiteral("レコードにこの項目のバイトがありません"));
+        QTRY_COMPARE(m_viewer->model()->rowCount(), 10);
+        QCOMPARE(m_viewer->noteText(), QStringLiteral("ファイルが変更されたので読み直しました"));
+        QCOMPARE(cell(9, 0), QStringLiteral("A001"));
+    }
+};
+
+QTEST_MAIN(TestDataViewer)
+#include "tst_data_viewer.moc"
