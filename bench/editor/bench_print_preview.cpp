@@ -5,6 +5,10 @@
 #include "F_Main.h"
 #include "FontSetup.h"
 #include "ScriptedMessageBox.h"
+#if __has_include("PreviewPages.h")
+#include "PreviewPages.h"
+#define QX_OWN_PREVIEW 1
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +48,7 @@ void turnTo(QWidget* dialog, bool last)
 
 struct Times {
     double first = 0, last = 0, next = 0;
+    int painted = 0; // pages our preview painted, for a check that it painted at all
 };
 
 // Opens the preview and times, each up to the dialog painted again: the first page, End, and
@@ -59,23 +64,27 @@ Times timePreview(F_Main& w)
         if (!dialog || !dialog->isVisible())
             return;
         poll.stop();
-        dialog->repaint();
+        benchmark::DoNotOptimize(dialog->grab());
         t.first = double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
         turnTo(dialog, true);
-        dialog->repaint();
+        benchmark::DoNotOptimize(dialog->grab());
         t.last = double(clock.nsecsElapsed()) / 1e6;
         if (auto* qt = dialog->findChild<QPrintPreviewWidget*>())
             qt->setCurrentPage(50);
         else if (auto* first = dialog->findChild<QAction*>(QStringLiteral("Act_FirstPage")))
             first->trigger();
-        dialog->repaint();
+        benchmark::DoNotOptimize(dialog->grab());
         clock.restart();
         for (int i = 0; i < 10; ++i) {
             turnTo(dialog, false);
-            dialog->repaint();
+            benchmark::DoNotOptimize(dialog->grab());
         }
         t.next = double(clock.nsecsElapsed()) / 1e6 / 10;
+#ifdef QX_OWN_PREVIEW
+        if (auto* pages = dialog->findChild<dialogs::PreviewPages*>())
+            t.painted = int(pages->paintedPages().size());
+#endif
         static_cast<QDialog*>(dialog)->reject();
     });
     poll.start();
@@ -102,11 +111,13 @@ void BM_PrintPreviewLargest(benchmark::State& state)
         sum.first += t.first;
         sum.last += t.last;
         sum.next += t.next;
+        sum.painted += t.painted;
     }
     const auto n = double(state.iterations());
     state.counters["first_page_ms"] = sum.first / n;
     state.counters["last_page_ms"] = sum.last / n;
     state.counters["next_page_ms"] = sum.next / n;
+    state.counters["pages_painted"] = sum.painted / n;
 }
 BENCHMARK(BM_PrintPreviewLargest)
     ->Unit(benchmark::kMillisecond)
