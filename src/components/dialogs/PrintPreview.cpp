@@ -81,9 +81,6 @@ QAction* PrintPreview::addTool(QToolBar* bar, const char* name, const QString& t
     auto* action = new QAction(previewIcon(icon), text, this);
     action->setObjectName(QLatin1String(name));
     action->setShortcuts(keys);
-    if (!keys.isEmpty())
-        action->setToolTip(text + QStringLiteral(" (") +
-                           keys.front().toString(QKeySequence::NativeText) + QStringLiteral(")"));
     addAction(action); // the keys work wherever the focus is in the window
     bar->addAction(action);
     if (slot)
