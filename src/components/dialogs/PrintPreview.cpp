@@ -68,7 +68,6 @@ PrintPreview::PrintPreview(QPrinter& printer, const PrintJob& job, PrintFunction
             &PrintPreview::scrolled);
     buildToolBar();
     static_cast<QVBoxLayout*>(layout())->addWidget(m_scroll, 1);
-    m_scroll->setFocus();
     paperChanged();
 }
 
@@ -325,6 +324,13 @@ int PrintPreview::exec()
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     return result;
+}
+
+// The keys go to the pages, not to the first button of the tool bar.
+void PrintPreview::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_scroll->setFocus();
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event)

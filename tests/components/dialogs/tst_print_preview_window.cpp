@@ -108,6 +108,8 @@ private slots:
         QCOMPARE(pageShown(w.preview), 1);
         QCOMPARE(w.preview.currentPage(), 1);
         QCOMPARE(w.painted(), std::set<int>{0});
+        // The keys go to the pages from the start, not to the tool bar's first button.
+        QCOMPARE(QApplication::focusWidget(), w.preview.findChild<QScrollArea*>());
 
         struct Step {
             QKeySequence keys;
