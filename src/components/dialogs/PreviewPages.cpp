@@ -13,6 +13,9 @@ namespace {
 
 // What the kept page images may take: a dozen pages at a full screen's width.
 constexpr qsizetype KeptBytes = 96 * 1024 * 1024;
+// A page larger than this at the zoom shown (a page of A4 is 57 MB at 400 %) is painted straight
+// into the window, the part in view only, and not kept.
+constexpr qsizetype LargestImageBytes = 24 * 1024 * 1024;
 
 const QColor Ground(0x80, 0x80, 0x80);
 const QColor Shadow(0x40, 0x40, 0x40);
@@ -77,8 +80,19 @@ void PreviewPages::paintEvent(QPaintEvent* event)
         const QRect r = pageRect(page);
         painter.fillRect(r.translated(2, 2).intersected(area), Shadow);
         // A page whose shadow alone is in view is not painted.
-        if (r.intersects(area))
+        if (!r.intersects(area))
+            continue;
+        const QSizeF pixels = QSizeF(r.size()) * devicePixelRatioF();
+        if (pixels.width() * pixels.height() * 4 <= double(LargestImageBytes)) {
             painter.drawImage(r.topLeft(), imageOf(page));
+            continue;
+        }
+        painter.save();
+        painter.setClipRect(r.intersected(area));
+        painter.fillRect(r.intersected(area), Qt::white);
+        painter.translate(r.topLeft());
+        paintPage(painter, page, r.size());
+        painter.restore();
     }
     // Let go of the images seen longest ago, never those just drawn.
     qsizetype bytes = 0;
@@ -106,17 +120,25 @@ const QImage& PreviewPages::imageOf(int page)
     QImage image(size * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
-    if (m_paint) {
+    {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
-        // Points to the image's pixels: the page's width in points fills the image's width.
-        painter.scale(size.width() / m_paper.width(), size.height() / m_paper.height());
-        m_paint(painter, page, m_paper);
+        paintPage(painter, page, size);
     }
-    m_painted.push_back(page);
     m_cache.push_front({page, std::move(image)});
     return m_cache.front().image;
+}
+
+// Paints the page on a painter whose origin is the page's corner, `size` pixels large.
+void PreviewPages::paintPage(QPainter& painter, int page, const QSize& size)
+{
+    m_painted.push_back(page);
+    if (!m_paint)
+        return;
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    // Points to pixels: the paper's width in points fills the page's width.
+    painter.scale(size.width() / m_paper.width(), size.height() / m_paper.height());
+    m_paint(painter, page, m_paper);
 }
 
 void PreviewPages::dropImages()

@@ -1,6 +1,7 @@
 // The pages of a print preview, one under the other on a grey ground: each page is painted
 // into an image only when it first comes into view, at the zoom shown, and the images of the
-// pages seen last are kept, so a long document opens at once and scrolls without a wait.
+// pages seen last are kept, so a long document opens at once and scrolls without a wait. A page
+// too large for an image at a high zoom is painted into the window, the part in view.
 #pragma once
 
 #include <QImage>
@@ -48,6 +49,7 @@ protected:
 
 private:
     const QImage& imageOf(int page);
+    void paintPage(QPainter& painter, int page, const QSize& size);
     void dropImages();
 
     struct Cached {

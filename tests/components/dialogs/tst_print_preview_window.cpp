@@ -178,8 +178,26 @@ private slots:
         // Far beyond the largest zoom: held at 400 %.
         w.preview.setZoomPercent(5000);
         QVERIFY(std::abs(w.preview.zoomPercent() - 400) < 0.5);
+        // A page too large for an image is painted into the window, each time it is shown:
+        // the bar of page 30 across the middle of the view, at its left end.
+        auto* pages = w.preview.findChild<PreviewPages*>();
+        auto* area = w.preview.findChild<QScrollArea*>();
+        const QRect page30 = pages->pageRect(29);
+        area->verticalScrollBar()->setValue(page30.top() + page30.height() * 45 / 100 -
+                                            area->viewport()->height() / 2);
+        const auto paintsBefore = pages->paintedPages().size();
+        for (int shown = 0; shown < 2; ++shown) {
+            const QImage view = area->viewport()->grab().toImage();
+            const int y = view.height() / 2;
+            const int barLeft = page30.left() + page30.width() / 10;
+            QCOMPARE(view.pixel(barLeft - 20, y), qRgb(255, 255, 255));
+            QVERIFY(qGray(view.pixel(barLeft + 20, y)) < 60);
+        }
+        QVERIFY(pages->paintedPages().size() >= paintsBefore + 2);
+        QCOMPARE(pages->paintedPages().back(), 29);
         w.preview.fitPage();
-        QCOMPARE(pageShown(w.preview), 30);
+        w.key(Qt::Key_PageUp);
+        QCOMPARE(pageShown(w.preview), 29);
     }
 
     void printCommandPrintsAndCloses()
