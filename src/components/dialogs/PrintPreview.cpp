@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -335,8 +336,21 @@ void PrintPreview::showEvent(QShowEvent* event)
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    if (watched != m_scroll->viewport())
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize)
         refit();
+    // Ctrl and the wheel zoom, as in a browser or an office program.
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (wheel->angleDelta().y() > 0)
+                zoomIn();
+            else if (wheel->angleDelta().y() < 0)
+                zoomOut();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

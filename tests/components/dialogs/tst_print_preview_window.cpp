@@ -175,6 +175,14 @@ private slots:
         w.key(QKeySequence(QStringLiteral("Ctrl+-")));
         QVERIFY(std::abs(w.preview.zoomPercent() - 80) < 0.5);
         QCOMPARE(w.preview.currentPage(), 30);
+        // Ctrl and the wheel: a step up zooms in.
+        QWidget* viewport = w.preview.findChild<QScrollArea*>()->viewport();
+        QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport, &wheel);
+        QVERIFY(std::abs(w.preview.zoomPercent() - 100) < 0.5);
+        QCOMPARE(w.preview.currentPage(), 30);
         // Far beyond the largest zoom: held at 400 %.
         w.preview.setZoomPercent(5000);
         QVERIFY(std::abs(w.preview.zoomPercent() - 400) < 0.5);
