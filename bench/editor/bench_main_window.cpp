@@ -1,12 +1,19 @@
 // Constructing the main window and showing it for the first time, what one committed cell edit
-// costs it (the undo step recorded and the status line recomputed), and the recovery copy of a
-// full layout (offscreen platform).
+// costs it (the undo step recorded and the status line recomputed), the recovery copy of a full
+// layout, and the print preview of the largest layout (offscreen platform).
 #include "F_Main.h"
 #include "FontSetup.h"
+#include "PreviewPages.h"
 #include "RecoveryCopy.h"
+#include "ScriptedMessageBox.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +68,106 @@ static void BM_RecoveryCopyOfAFullLayout(benchmark::State& state)
             state.SkipWithError("the copy was not written");
 }
 BENCHMARK(BM_RecoveryCopyOfAFullLayout)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The print preview of the largest layout (110 pages): from ﾌｧｲﾙ → 印刷プレビュー to the first
+// page on the screen, from 最後のページ (End) to page 110 shown, and one 次のページ. The layout
+// is the file QX_BENCH_LAYOUT names, else the one bench_generation --write-layout (next to this
+// program) writes.
+
+QString largestLayout(QTemporaryDir& dir)
+{
+    QString path = qEnvironmentVariable("QX_BENCH_LAYOUT");
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath(QStringLiteral("largest.qxf"));
+    QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_generation"),
+                      {QStringLiteral("--write-layout"), path});
+    return path;
+}
+
+void trigger(QWidget* dialog, const char* action)
+{
+    if (auto* a = dialog->findChild<QAction*>(QLatin1String(action)))
+        a->trigger();
+}
+
+struct Times {
+    double first = 0, last = 0, next = 0;
+    int painted = 0; // pages the preview painted from the sheet
+};
+
+// Opens the preview and times, each up to the dialog painted again: the first page, End, and
+// ten 次のページ from page 1 (the mean of one).
+Times timePreview(F_Main& w)
+{
+    Times t;
+    QElapsedTimer clock;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        benchmark::DoNotOptimize(dialog->grab());
+        t.first = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        trigger(dialog, "Act_LastPage");
+        benchmark::DoNotOptimize(dialog->grab());
+        t.last = double(clock.nsecsElapsed()) / 1e6;
+        trigger(dialog, "Act_FirstPage");
+        benchmark::DoNotOptimize(dialog->grab());
+        clock.restart();
+        for (int i = 0; i < 10; ++i) {
+            trigger(dialog, "Act_NextPage");
+            benchmark::DoNotOptimize(dialog->grab());
+        }
+        t.next = double(clock.nsecsElapsed()) / 1e6 / 10;
+        if (auto* pages = dialog->findChild<dialogs::PreviewPages*>())
+            t.painted = int(pages->paintedPages().size());
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    poll.start();
+    clock.start();
+    w.Menu_File_Preview->trigger();
+    return t;
+}
+
+void BM_PrintPreviewLargest(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    F_MainServices services;
+    services.messages = std::make_unique<dialogs::ScriptedMessageBox>();
+    F_Main w(std::move(services));
+    if (!w.openPath(largestLayout(dir), false)) {
+        state.SkipWithError("the largest layout did not open");
+        return;
+    }
+    w.show();
+    QCoreApplication::processEvents();
+    Times sum;
+    for (auto _ : state) {
+        const Times t = timePreview(w);
+        sum.first += t.first;
+        sum.last += t.last;
+        sum.next += t.next;
+        sum.painted += t.painted;
+    }
+    const auto n = double(state.iterations());
+    state.counters["first_page_ms"] = sum.first / n;
+    state.counters["last_page_ms"] = sum.last / n;
+    state.counters["next_page_ms"] = sum.next / n;
+    state.counters["pages_painted"] = sum.painted / n;
+}
+BENCHMARK(BM_PrintPreviewLargest)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
 
 int main(int argc, char** argv)
 {

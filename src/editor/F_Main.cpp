@@ -684,6 +684,9 @@ void F_Main::printSheet(bool toPrinter)
         job.paint = [&renderer](QPagedPaintDevice& device, int first, int last) {
             return render::paintPages(device, renderer, first, last);
         };
+        job.paintPage = [&renderer](QPainter& painter, int page, const QSizeF& paper) {
+            render::paintPageOnPaper(painter, renderer, page, paper);
+        };
         if (toPrinter)
             m_printer->print(job);
         else

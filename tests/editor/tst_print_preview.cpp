@@ -1,23 +1,27 @@
-// Qt's own print preview of the layout sheet, opened from the ﾌｧｲﾙ menu: its pages show the whole
+// The print preview of the layout sheet, opened from the ﾌｧｲﾙ menu: its pages show the whole
 // sheet whether the preview is turned to landscape or to portrait (read from the page images it
-// shows), its printer carries the sheet's margins, and a page setup that cannot work is not
-// offered.
+// shows), its printer carries the sheet's margins, a page setup that cannot work is not offered,
+// and of a long layout it paints the pages shown, not the others.
 #include "ModalAnswer.h"
 
 #include "F_Main.h"
+#include "PreviewPages.h"
+#include "PrintPreview.h"
 #include "ScriptedMessageBox.h"
 
 #include <QAction>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTest>
+
+#include <set>
 
 namespace {
 
 struct Page {
-    QRect paper; // the white page in the preview's image
-    QRect ink;   // what is drawn on it
+    QRect paper;    // the white page in the preview's image
+    QRect ink;      // what is drawn on it
+    QImage drawing; // the paper's part of the image
 };
 
 // The page and its drawing in a grab of the preview showing one page: the paper is the white
@@ -34,16 +38,34 @@ Page readPage(const QImage& image)
         for (int x = inside.left(); x <= inside.right(); ++x)
             if (qGray(image.pixel(x, y)) < 160)
                 page.ink |= QRect(x, y, 1, 1);
+    page.drawing = image.copy(page.paper);
     return page;
 }
 
-QAction* previewAction(QWidget* dialog, const char* text)
+// The page in view, in a preview fitted to show one page whole.
+Page pageShown(dialogs::PrintPreview& preview)
 {
-    const QString wanted = QCoreApplication::translate("QPrintPreviewDialog", text);
-    for (QAction* action : dialog->findChildren<QAction*>())
-        if (action->text() == wanted)
-            return action;
-    return nullptr;
+    preview.fitPage();
+    QTest::qWait(20);
+    return readPage(preview.findChild<QScrollArea*>()->viewport()->grab().toImage());
+}
+
+void action(QWidget* dialog, const char* name)
+{
+    dialog->findChild<QAction*>(QLatin1String(name))->trigger();
+}
+
+QString where(const Page& page)
+{
+    return QStringLiteral("paper %1,%2 %3x%4, ink %5,%6 %7x%8")
+        .arg(page.paper.x())
+        .arg(page.paper.y())
+        .arg(page.paper.width())
+        .arg(page.paper.height())
+        .arg(page.ink.x())
+        .arg(page.ink.y())
+        .arg(page.ink.width())
+        .arg(page.ink.height());
 }
 
 } // namespace
@@ -66,25 +88,17 @@ private slots:
         bool pageSetupShown = true;
         QPageLayout::Orientation turned = QPageLayout::Landscape;
         ModalAnswer answer([&](QWidget* dialog) {
-            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+            auto* preview = qobject_cast<dialogs::PrintPreview*>(dialog);
             QVERIFY(preview);
-            preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-            preview->setZoomMode(QPrintPreviewWidget::FitInView);
-            QTest::qWait(50);
-            landscape = readPage(preview->grab().toImage());
-            QAction* portraitButton = previewAction(dialog, "Portrait");
-            QVERIFY(portraitButton);
-            portraitButton->trigger(); // the preview's 縦 button
-            QTest::qWait(50);
-            portrait = readPage(preview->grab().toImage());
-            QPrinter* printer = static_cast<QPrintPreviewDialog*>(dialog)->printer();
-            turned = printer->pageLayout().orientation();
-            portraitButton->setChecked(false);
-            previewAction(dialog, "Landscape")->trigger();
-            margins = printer->pageLayout().margins(QPageLayout::Millimeter);
-            if (QAction* pageSetup = previewAction(dialog, "Page setup"))
-                pageSetupShown = pageSetup->isVisible();
-            static_cast<QDialog*>(dialog)->reject();
+            landscape = pageShown(*preview);
+            action(dialog, "Act_Portrait"); // the preview's 縦 button
+            portrait = pageShown(*preview);
+            turned = preview->printer().pageLayout().orientation();
+            action(dialog, "Act_Landscape");
+            margins = preview->printer().pageLayout().margins(QPageLayout::Millimeter);
+            pageSetupShown =
+                dialog->findChild<QAction*>(QStringLiteral("Act_PageSetup"))->isVisible();
+            preview->reject();
         });
         w.Menu_File_Preview->trigger();
         QVERIFY2(answer.answered(), answer.problem());
@@ -95,15 +109,7 @@ private slots:
         for (const Page& page : {landscape, portrait}) {
             // The whole drawing is on the page, clear of its edges; cut on a portrait page, it
             // ran into the right edge.
-            const QString where = QStringLiteral("paper %1,%2 %3x%4, ink %5,%6 %7x%8")
-                                      .arg(page.paper.x())
-                                      .arg(page.paper.y())
-                                      .arg(page.paper.width())
-                                      .arg(page.paper.height())
-                                      .arg(page.ink.x())
-                                      .arg(page.ink.y())
-                                      .arg(page.ink.width())
-                                      .arg(page.ink.height());
+            const QString where = ::where(page);
             const int edge = page.paper.width() / 50;
             QVERIFY2(page.ink.left() > page.paper.left() + edge, qPrintable(where));
             QVERIFY2(page.ink.right() < page.paper.right() - edge, qPrintable(where));
@@ -128,6 +134,52 @@ private slots:
                                 .arg(margins.bottom())));
         // No system printer here: Qt's page setup would only complain on stderr.
         QVERIFY(!pageSetupShown);
+    }
+
+    void aLongLayoutPaintsOnlyThePagesShown()
+    {
+        F_MainServices services;
+        services.messages = std::make_unique<dialogs::ScriptedMessageBox>();
+        F_Main w(std::move(services));
+        // The longest record, 32,767 bytes: 110 pages, the last with 67 bytes on one line.
+        for (int r = 1; r <= doc::FieldRows; ++r) {
+            w.fieldGrid().setCellText(r, doc::ColName, QStringLiteral("項目%1").arg(r));
+            w.fieldGrid().setCellText(r, doc::ColSize,
+                                      QString::number(r < doc::FieldRows ? 65 : 32767 - 65 * 499));
+        }
+        Page first, last;
+        int currentFirst = 0, currentLast = 0;
+        std::set<int> painted;
+        ModalAnswer answer([&](QWidget* dialog) {
+            auto* preview = qobject_cast<dialogs::PrintPreview*>(dialog);
+            QVERIFY(preview);
+            first = pageShown(*preview);
+            currentFirst = preview->currentPage();
+            QTest::keyClick(dialog, Qt::Key_End);
+            last = pageShown(*preview);
+            currentLast = preview->currentPage();
+            const auto& order = preview->pages().paintedPages();
+            painted = {order.begin(), order.end()};
+            preview->reject();
+        });
+        w.Menu_File_Preview->trigger();
+        QVERIFY2(answer.answered(), answer.problem());
+
+        QCOMPARE(currentFirst, 1);
+        QCOMPARE(currentLast, 110);
+        QCOMPARE(painted, (std::set<int>{0, 109}));
+        // Both whole pages of the same frame (the header and three rulers of 100 bytes); page
+        // 110 holds the end of the record's last field on its first line and nothing more,
+        // page 1 five fields with their names and sizes.
+        const QString both = where(first) + QStringLiteral(" / ") + where(last);
+        QVERIFY2(first.paper.width() > first.paper.height(), qPrintable(both));
+        QVERIFY2(first.paper.size() == last.paper.size(), qPrintable(both));
+        QVERIFY2(std::abs(first.ink.width() - last.ink.width()) <= 2, qPrintable(both));
+        int differ = 0;
+        for (int y = 0; y < first.drawing.height(); ++y)
+            for (int x = 0; x < first.drawing.width(); ++x)
+                differ += first.drawing.pixel(x, y) != last.drawing.pixel(x, y);
+        QVERIFY2(differ > first.drawing.width() * first.drawing.height() / 200, qPrintable(both));
     }
 };
 

@@ -1,13 +1,16 @@
-// Printing behind a small interface: Qt's print preview and print dialog (QtPrintDialog), or a
-// stand-in that records what it was asked to show and print (ScriptedPrintDialog).
+// Printing behind a small interface: a print preview of our own and Qt's print dialog
+// (QtPrintDialog), or a stand-in that records what it was asked to show and print
+// (ScriptedPrintDialog).
 #pragma once
 
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace dialogs {
 
@@ -21,6 +24,10 @@ struct PrintJob {
     // Paints the pages first to last (from 0) on a device whose pages have pageLayout, with the
     // paper's top-left corner as the origin; false when the device cannot be painted on.
     std::function<bool(QPagedPaintDevice& device, int first, int last)> paint;
+    // Paints one page (from 0) on a painter whose coordinates are points from the top-left
+    // corner of a paper `paper` points in size, the page whole on it: what the preview shows
+    // of a page, painted only when the page comes into view.
+    std::function<void(QPainter& painter, int page, const QSizeF& paper)> paintPage;
 };
 
 class PrintDialog {

@@ -1,14 +1,12 @@
 // Print preview and printing through QPrinter: the job's paper and orientation preselected, the
-// pages painted on the printer's full page.
+// pages painted on the printer's full page; the preview paints only the pages it shows.
 #include "QtPrintDialog.h"
 
+#include "PrintPreview.h"
 #include "QxError.h"
 
-#include <QAction>
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -24,63 +22,20 @@ void prepare(QPrinter& printer, const PrintJob& job)
     printer.setFullPage(true);
 }
 
-// Qt's page setup dialog works on a system printer only; with none (printing to a file) its
-// button would do nothing but complain on stderr.
-void hidePageSetupWithoutPrinter(QPrintPreviewDialog& dialog, const QPrinter& printer)
-{
-    if (printer.outputFormat() == QPrinter::NativeFormat)
-        return;
-    const QString pageSetup = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
-    for (QAction* action : dialog.findChildren<QAction*>())
-        if (action->text() == pageSetup)
-            action->setVisible(false);
-}
-
-// The wait cursor while pages are painted: a preview of the largest layout's 110 pages takes
-// about a second.
+// The wait cursor while pages are painted: printing the largest layout's 110 pages takes about
+// a second.
 class WaitCursor {
 public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-} // namespace
-
-QtPrintDialog::QtPrintDialog(QWidget* parent) : m_parent(parent) {}
-
-void QtPrintDialog::preview(const PrintJob& job)
+// Asks for the printer and the pages, then prints them: false when the user cancelled.
+bool printOn(QPrinter& printer, const PrintJob& job, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    prepare(printer, job);
-    QPrintPreviewDialog dialog(&printer, m_parent.data());
-    dialog.setObjectName(QStringLiteral("PrintPreview"));
-    hidePageSetupWithoutPrinter(dialog, printer);
-    if (m_parent)
-        dialog.resize(m_parent->size() * 1.2);
-    // The dialog paints every page before it shows itself.
-    WaitCursor wait;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job, &wait](QPrinter* target) {
-                         job.paint(*target, 0, job.pageCount - 1);
-                         wait.release();
-                     });
-    dialog.exec();
-}
-
-bool QtPrintDialog::print(const PrintJob& job)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    prepare(printer, job);
-    QPrintDialog dialog(&printer, m_parent.data());
+    QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setMinMax(1, std::max(1, job.pageCount));
     if (dialog.exec() != QDialog::Accepted)
@@ -95,6 +50,31 @@ bool QtPrintDialog::print(const PrintJob& job)
     if (!job.paint(printer, first, last) || printer.printerState() == QPrinter::Error)
         throw qx::Error(QStringLiteral("印刷できませんでした。プリンタの設定を確認してください。"));
     return true;
+}
+
+} // namespace
+
+QtPrintDialog::QtPrintDialog(QWidget* parent) : m_parent(parent) {}
+
+void QtPrintDialog::preview(const PrintJob& job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, job);
+    PrintPreview dialog(
+        printer, job,
+        [&job](QPrinter& target) {
+            return printOn(target, job, QApplication::activeModalWidget());
+        },
+        m_parent.data());
+    dialog.resize(m_parent ? m_parent->size() * 1.2 : QSize(1000, 720));
+    dialog.exec();
+}
+
+bool QtPrintDialog::print(const PrintJob& job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    prepare(printer, job);
+    return printOn(printer, job, m_parent.data());
 }
 
 } // namespace dialogs

@@ -1,5 +1,5 @@
-// The print service over Qt's print preview dialog and print dialog, printing through the
-// system's printing (CUPS).
+// The print service over our print preview and Qt's print dialog, printing through the system's
+// printing (CUPS).
 #pragma once
 
 #include "PrintDialog.h"

@@ -429,6 +429,22 @@ void SheetRenderer::paintPage(QPainter& painter, int page)
     painter.restore();
 }
 
+void paintPageOnPaper(QPainter& painter, SheetRenderer& renderer, int page, const QSizeF& paper)
+{
+    const QSizeF sheetPaper = renderer.layout().paper;
+    painter.save();
+    if (std::abs(paper.width() - sheetPaper.width()) > 1 ||
+        std::abs(paper.height() - sheetPaper.height()) > 1) {
+        const double fit =
+            std::min(paper.width() / sheetPaper.width(), paper.height() / sheetPaper.height());
+        painter.translate((paper.width() - fit * sheetPaper.width()) / 2,
+                          (paper.height() - fit * sheetPaper.height()) / 2);
+        painter.scale(fit, fit);
+    }
+    renderer.paintPage(painter, page);
+    painter.restore();
+}
+
 bool paintPages(QPagedPaintDevice& device, SheetRenderer& renderer, int first, int last)
 {
     QPainter painter;
@@ -436,25 +452,13 @@ bool paintPages(QPagedPaintDevice& device, SheetRenderer& renderer, int first, i
         return false;
     const double x = device.logicalDpiX() / 72.0;
     const double y = device.logicalDpiY() / 72.0;
-    const QSizeF sheetPaper = renderer.layout().paper;
     const QSizeF devicePaper = device.pageLayout().fullRectPoints().size();
-    double fit = 1.0;
-    QPointF offset;
-    if (std::abs(devicePaper.width() - sheetPaper.width()) > 1 ||
-        std::abs(devicePaper.height() - sheetPaper.height()) > 1) {
-        fit = std::min(devicePaper.width() / sheetPaper.width(),
-                       devicePaper.height() / sheetPaper.height());
-        offset = QPointF((devicePaper.width() - fit * sheetPaper.width()) / 2,
-                         (devicePaper.height() - fit * sheetPaper.height()) / 2);
-    }
     for (int page = first; page <= last; ++page) {
         if (page > first && !device.newPage())
             return false;
         painter.resetTransform();
         painter.scale(x, y);
-        painter.translate(offset);
-        painter.scale(fit, fit);
-        renderer.paintPage(painter, page);
+        paintPageOnPaper(painter, renderer, page, devicePaper);
     }
     return painter.end();
 }

@@ -8,6 +8,7 @@
 
 #include <QPageLayout>
 #include <QRectF>
+#include <QSizeF>
 
 #include <memory>
 
@@ -49,6 +50,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Paints page `page` (from 0) on a painter whose coordinates are points from the top-left corner
+// of a paper `paper` points in size. A paper other than the sheet's (a preview or a printer
+// turned to portrait) gets the page whole, shrunk to fit and centred.
+void paintPageOnPaper(QPainter& painter, SheetRenderer& renderer, int page, const QSizeF& paper);
 
 // Paints the pages first to last (from 0) on a paged device, a QPdfWriter or a QPrinter, one
 // page of the sheet on each of its pages. The device's pages have the renderer's page layout,
