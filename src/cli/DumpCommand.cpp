@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace cli {
 
@@ -270,7 +271,7 @@ int runDump(QStringList args)
     Options o;
     o.range.jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     QString problem;
-    if (!readOptions(args, o, problem))
+    if (!readOptions(std::move(args), o, problem))
         return dumpUsage(problem);
     for (const QString& input : {o.layout, o.data})
         if (!o.output.isEmpty() && savefile::isSameFile(input, o.output)) {

@@ -264,7 +264,8 @@ bool DataWindow::exportTo(const QString& path, bool shownOnly)
     QTimer timer;
     connect(&timer, &QTimer::timeout, &progress, [&] {
         if (control.total > 0)
-            progress.step(progress.Lbl_Msg->text(), 100.0f * control.done / control.total);
+            progress.step(progress.Lbl_Msg->text(),
+                          float(100.0 * double(control.done) / double(control.total)));
     });
     timer.start(100);
     thread->start();

@@ -240,6 +240,21 @@ private slots:
         QVERIFY(m_viewer->statusText().contains(QStringLiteral("レコード長はレコードサイズ")));
     }
 
+    void followsTheLayoutsDataSettings()
+    {
+        // IBM-037: the code page of the status line and of the text the cells decode. The first
+        // record's CODE "A001" in ASCII bytes reads as other characters there.
+        (*m_main)->history().perform(QStringLiteral("データ形式"), [&] {
+            (*m_main)->setDataSettingText(1, QStringLiteral("IBM-037"));
+        });
+        QVERIFY2(m_viewer->statusText().contains(QStringLiteral("IBM-037")),
+                 qPrintable(m_viewer->statusText()));
+        QVERIFY(cell(0, 0) != QStringLiteral("A001"));
+        (*m_main)->history().perform(QStringLiteral("データ形式"),
+                                     [&] { (*m_main)->setDataSettingText(1, QString()); });
+        QCOMPARE(cell(0, 0), QStringLiteral("A001"));
+    }
+
     void aLayoutWithoutFieldsShowsNoRecords()
     {
         (*m_main)->history().perform(QStringLiteral("削除"), [&] {

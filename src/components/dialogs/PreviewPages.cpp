@@ -12,10 +12,10 @@ namespace dialogs {
 namespace {
 
 // What the kept page images may take: a dozen pages at a full screen's width.
-constexpr qsizetype KeptBytes = 96 * 1024 * 1024;
+constexpr qsizetype KeptBytes = qsizetype(96) * 1024 * 1024;
 // A page larger than this at the zoom shown (a page of A4 is 57 MB at 400 %) is painted straight
 // into the window, the part in view only, and not kept.
-constexpr qsizetype LargestImageBytes = 24 * 1024 * 1024;
+constexpr qsizetype LargestImageBytes = qsizetype(24) * 1024 * 1024;
 
 const QColor Ground(0x80, 0x80, 0x80);
 const QColor Shadow(0x40, 0x40, 0x40);
