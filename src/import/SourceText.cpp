@@ -1,6 +1,7 @@
 // Reading and decoding outside text files.
 #include "SourceText.h"
 
+#include "Converter.h"
 #include "LocalPath.h"
 #include "QxError.h"
 
@@ -12,8 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <optional>
@@ -35,16 +34,12 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 
 std::optional<QString> decodeCp932(QByteArrayView bytes)
 {
-    // Qt decodes CP932 through ICU where it was built with it; ICU knows it as windows-31j.
-    QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-    if (!decoder.isValid()) {
-        QString text;
-        if (!decodeCp932WithIconv(bytes.toByteArray(), &text))
-            return std::nullopt;
-        return text;
-    }
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    // Through the one code-page component, as every other text of a code page is read: Windows'
+    // reading of Shift_JIS, where 0x5C is "\\" and 0x7E "~".
+    thread_local cp::Converter converter(cp::CodePage::ShiftJis);
+    QString text;
+    std::vector<cp::Problem> problems;
+    if (!converter.decode(bytes.data(), bytes.size(), text, problems)) // a control code is no fault
         return std::nullopt;
     return text;
 }
@@ -195,28 +190,6 @@ int sourceByteWidth(char32_t codePoint, SourceEncoding encoding)
     if (codePoint < 0x800)
         return 2;
     return codePoint < 0x10000 ? 3 : 4;
-}
-
-bool decodeCp932WithIconv(const QByteArray& bytes, QString* text)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is how iconv_open says it failed
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    QByteArray out(bytes.size() * 3 + 4, Qt::Uninitialized); // at most 3 UTF-8 bytes per byte
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char* outPtr = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    const bool ok = rc != static_cast<size_t>(-1) && inLeft == 0 &&
-                    iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    if (!ok)
-        return false;
-    out.truncate(outPtr - out.data());
-    *text = QString::fromUtf8(out);
-    return true;
 }
 
 } // namespace importer

@@ -107,8 +107,4 @@ template <typename View, typename F> void forEachLine(View text, F f)
 // COBOL count bytes, so a Japanese character in a comment is two columns in CP932, three in UTF-8.
 int sourceByteWidth(char32_t codePoint, SourceEncoding encoding);
 
-// CP932 decoding through glibc's iconv; decodeSource uses it when Qt offers no CP932 decoder.
-// Returns false on any byte that is not CP932.
-bool decodeCp932WithIconv(const QByteArray& bytes, QString* text);
-
 } // namespace importer

@@ -170,18 +170,15 @@ TEST(CopybookSource, EncodingsGiveTheSameRowsAndJapaneseCommentsSurvive)
     EXPECT_EQ(importOf(cp932).rows[3][0].toStdString(), "KOKYAKU");
 }
 
-TEST(CopybookSource, Cp932ThroughIconvAsThroughQt)
+TEST(CopybookSource, Cp932ThroughTheCodePageComponent)
 {
-    // Where Qt has no CP932 decoder (a build without ICU), glibc's iconv decodes it alike.
+    // Windows' CP932 as Qt's own encoder writes it, NEC and IBM extensions, "\\" and "~" kept;
+    // a byte that begins no CP932 character is refused.
     const QString text = QStringLiteral("受注①ｶﾅ～\\~髙");
     QStringEncoder toCp932("windows-31j");
     const QByteArray bytes = toCp932.encode(text);
-    QString decoded;
-    ASSERT_TRUE(importer::decodeCp932WithIconv(bytes, &decoded));
-    EXPECT_EQ(decoded, importer::decodeSource(bytes).text);
-    EXPECT_EQ(decoded, text);
-    EXPECT_FALSE(importer::decodeCp932WithIconv(QByteArray("\x82"), &decoded));
-    EXPECT_FALSE(importer::decodeCp932WithIconv(QByteArray("\xFF\xFF"), &decoded));
+    EXPECT_EQ(importer::decodeSource(bytes).text, text);
+    EXPECT_THROW(importer::decodeSource(QByteArray("\x82\x20\xFF\xFF")), qx::Error);
 }
 
 TEST(CopybookSource, ColumnsCountBytesOfTheEncoding)
