@@ -61,11 +61,35 @@ function(qx_fuzz_copy lib out)
   set(${out} ${copy} PARENT_SCOPE)
 endfunction()
 
-# qx_add_fuzz(NAME SOURCES a.cpp ... LIBS lib ... CORPUS folder [DICT file]): the fuzz target NAME
-# over the instrumented copies of LIBS. CORPUS is its seed corpus, which a test runs once
-# (add_test with -runs=0 where the tests are declared) and `make fuzz` starts from.
+# qx_add_fuzz(NAME SOURCES a.cpp ... LIBS lib ... CORPUS folder [DICT file] [INCLUDES folder ...]):
+# the fuzz target NAME over the instrumented copies of LIBS. CORPUS is its seed corpus, which a
+# test runs once (add_test with -runs=0 where the tests are declared, under if(QX_FUZZ)) and
+# `make fuzz` starts from. The target is made once the whole project is read, since the copies
+# need every library they link to be declared, in whatever folder.
 function(qx_add_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  qx_fuzz_absolute_paths(sources ${CMAKE_CURRENT_SOURCE_DIR} ${F_SOURCES})
+  qx_fuzz_absolute_paths(includes ${CMAKE_CURRENT_SOURCE_DIR} ${F_INCLUDES})
+  file(APPEND ${QX_FUZZ_LIST} "${name};${F_CORPUS};${F_DICT}\n")
+  set(call "qx_add_fuzz_now([==[${name}]==] SOURCES")
+  foreach(item IN LISTS sources)
+    string(APPEND call " [==[${item}]==]")
+  endforeach()
+  string(APPEND call " LIBS")
+  foreach(item IN LISTS F_LIBS)
+    string(APPEND call " [==[${item}]==]")
+  endforeach()
+  string(APPEND call " INCLUDES")
+  foreach(item IN LISTS includes)
+    string(APPEND call " [==[${item}]==]")
+  endforeach()
+  string(APPEND call ")")
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [==[${PROJECT_SOURCE_DIR}]==] CALL cmake_language EVAL CODE [===[${call}]===])")
+endfunction()
+
+function(qx_add_fuzz_now name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   set(libs)
   foreach(lib IN LISTS F_LIBS)
     qx_fuzz_copy(${lib} copy)
@@ -73,8 +97,10 @@ function(qx_add_fuzz name)
   endforeach()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${libs})
+  if(F_INCLUDES)
+    target_include_directories(${name} PRIVATE ${F_INCLUDES})
+  endif()
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer -O1)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   qx_warnings(${name})
-  file(APPEND ${QX_FUZZ_LIST} "${name};${F_CORPUS};${F_DICT}\n")
 endfunction()
