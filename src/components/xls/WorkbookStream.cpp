@@ -7,12 +7,13 @@
 #include "FormulaCompiler.h"
 #include "Records.h"
 #include "SharedStrings.h"
-#include "SheetMetrics.h"
 #include "XfTable.h"
 
 #include "Formula.h"
 #include "QxError.h"
 #include "SheetContent.h"
+#include "SheetMetrics.h"
+#include "WriterChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -79,27 +80,6 @@ void checkText(const QString& text, int row, int column)
     }
 }
 
-} // namespace
-
-QString headerFooterText(const QString& left, const QString& centre, const QString& right,
-                         const QString& what)
-{
-    QString text;
-    if (!left.isEmpty())
-        text += QStringLiteral("&L") + left;
-    if (!centre.isEmpty())
-        text += QStringLiteral("&C") + centre;
-    if (!right.isEmpty())
-        text += QStringLiteral("&R") + right;
-    if (text.size() > 255) {
-        throw qx::Error(
-            QStringLiteral("%1の文字列が 255 文字を超えているため保存できません。").arg(what));
-    }
-    return text;
-}
-
-namespace {
-
 void checkPageSetup(const wb::PageSetup& p)
 {
     if (!p.printArea.isEmpty() || !p.printTitleRows.isEmpty() || !p.printTitleColumns.isEmpty()) {
@@ -129,7 +109,7 @@ class CellTable {
 public:
     CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
         : m_w(w), m_t(t), m_heights(sheet.rowHeights()), m_nextHeight(m_heights.begin()),
-          m_defaultTwips(rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
+          m_defaultTwips(wb::rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
     {
         for (const auto& [row, height] : m_heights)
             checkCell(row, 1);
@@ -324,7 +304,7 @@ private:
     int twipsOf(int row) const // from 0
     {
         auto h = m_heights.find(row + 1);
-        return h != m_heights.end() ? rowHeightTwips(h->second) : m_defaultTwips;
+        return h != m_heights.end() ? wb::rowHeightTwips(h->second) : m_defaultTwips;
     }
 
     // The blocks before m_blockIndex that hold rows with heights only, then the ROW records and
@@ -393,7 +373,8 @@ void writeColumns(RecordWriter& w, const wb::SheetContent& sheet)
         checkCell(1, column);
     auto widthOf = [&](int column) { // from 1
         auto it = widths.find(column);
-        return columnWidthUnits(it != widths.end() ? it->second : sheet.defaultColumnWidth(), mdw);
+        return wb::columnWidthUnits(it != widths.end() ? it->second : sheet.defaultColumnWidth(),
+                                    mdw);
     };
     // Every column gets its width: the sheet's default width need not be a whole number of
     // characters, which is all DEFCOLWIDTH can hold. Runs of equal width share one COLINFO.
@@ -457,16 +438,16 @@ void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
     writePrintGridlines(w, p.printGridlines);
     writeGridSet(w);
     writeGuts(w);
-    writeDefaultRowHeight(w, rowHeightTwips(sheet.defaultRowHeight()));
+    writeDefaultRowHeight(w, wb::rowHeightTwips(sheet.defaultRowHeight()));
     writeWsBool(w);
     // A break after row r (from 1) is given by the row that starts the next page, r + 1, which
     // is r when counted from 0.
     if (!p.horizontalPageBreaks.empty())
         writeHorizontalPageBreaks(w, p.horizontalPageBreaks);
-    writeHeader(w, headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
-                                    QStringLiteral("ヘッダー")));
-    writeFooter(w, headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
-                                    QStringLiteral("フッター")));
+    writeHeader(w, wb::headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
+                                        QStringLiteral("ヘッダー")));
+    writeFooter(w, wb::headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
+                                        QStringLiteral("フッター")));
     writeHCenter(w, p.centerHorizontally);
     writeVCenter(w, p.centerVertically);
     writeLeftMargin(w, p.leftMargin / 72.0);

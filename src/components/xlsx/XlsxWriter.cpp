@@ -2,10 +2,7 @@
 // areas, sizes and page setup handed to the library, which writes the XML parts and the zip.
 #include "XlsxWriter.h"
 
-#include "SheetMetrics.h"
-#include "WorkbookStream.h"
 #include "XlsxCheck.h"
-#include "XlsxColumns.h"
 #include "XlsxFile.h"
 #include "XlsxFormats.h"
 #include "XlsxLibrary.h"
@@ -15,6 +12,8 @@
 #include "QxError.h"
 #include "SaveFile.h"
 #include "SheetContent.h"
+#include "SheetMetrics.h"
+#include "WriterChecks.h"
 
 #include <xlsxwriter.h>
 
@@ -146,12 +145,12 @@ private:
             checkCell(1, column);
         auto pixelsOf = [&](int column) { // from 1; past the sheet's columns, the default
             auto it = widths.find(column);
-            return libraryColumnPixels(
+            return wb::xlsxColumnPixels(
                 it != widths.end() ? it->second : m_sheet.defaultColumnWidth(), mdw);
         };
         // Runs of equal width share one column entry. The file's grid is wider than the sheet's:
         // its further columns get the sheet's default width, so the whole grid is alike.
-        const int defaultPixels = libraryColumnPixels(m_sheet.defaultColumnWidth(), mdw);
+        const int defaultPixels = wb::xlsxColumnPixels(m_sheet.defaultColumnWidth(), mdw);
         int first = 1;
         int pixels = pixelsOf(1);
         for (int column = 2; column <= wb::MaxColumns; ++column) {
@@ -193,7 +192,7 @@ private:
     }
 
     // Row heights in the .xls's steps of a twentieth of a point.
-    static double points(double height) { return xls::rowHeightTwips(height) / 20.0; }
+    static double points(double height) { return wb::rowHeightTwips(height) / 20.0; }
 
     // The library writes each row out as soon as a later one begins (its constant-memory mode):
     // rows, their heights and their cells go to it in row order, then column order.
@@ -373,12 +372,12 @@ private:
         lxw_header_footer_options header = {p.headerMargin / 72.0, nullptr, nullptr, nullptr};
         lxw_header_footer_options footer = {p.footerMargin / 72.0, nullptr, nullptr, nullptr};
         const QByteArray headerText =
-            xls::headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
-                                  QStringLiteral("ヘッダー"))
+            wb::headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
+                                 QStringLiteral("ヘッダー"))
                 .toUtf8();
         const QByteArray footerText =
-            xls::headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
-                                  QStringLiteral("フッター"))
+            wb::headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
+                                 QStringLiteral("フッター"))
                 .toUtf8();
         check(worksheet_set_header_opt(m_worksheet, headerText.constData(), &header));
         check(worksheet_set_footer_opt(m_worksheet, footerText.constData(), &footer));

@@ -216,10 +216,10 @@ TEST(SheetMetrics, WidthsAsTheSpreadsheetConvertsThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.characters);
-        EXPECT_EQ(columnWidthUnits(c.characters, 8), c.units);
+        EXPECT_EQ(wb::columnWidthUnits(c.characters, 8), c.units);
     }
-    EXPECT_EQ(rowHeightTwips(13.5), 270);
-    EXPECT_EQ(rowHeightTwips(500), 8190);
+    EXPECT_EQ(wb::rowHeightTwips(13.5), 270);
+    EXPECT_EQ(wb::rowHeightTwips(500), 8190);
 }
 
 TEST(XfFields, BordersFillsAndAlignmentPackAsTheFileHoldsThem)
