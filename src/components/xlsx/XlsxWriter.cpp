@@ -58,26 +58,12 @@ void check(lxw_error error)
         throw qx::Error(libraryReason(error));
 }
 
-void checkCell(int row, int column)
-{
-    if (!fx::onSheet(row, column)) [[unlikely]] {
-        throw qx::Error(QStringLiteral("行 %1、列 %2 のセルはシートの範囲外のため保存できません。")
-                            .arg(row)
-                            .arg(column));
-    }
-}
-
 // A text as the file stores it. The file writes a character that XML cannot hold as "_xHHHH_"
 // (carriage returns too, which XML readers turn into line feeds), and a reader turns every such
 // sequence back into its character; so an "_xHHHH_" typed into a cell has its underscore written
 // as "_x005F_" and reads back as typed.
-QByteArray fileText(const QString& text, int row, int column)
+QByteArray fileText(const QString& text)
 {
-    if (text.size() > wb::MaxCellText) {
-        throw qx::Error(QStringLiteral("セル %1 の文字列が %2 文字を超えているため保存できません。")
-                            .arg(fx::cellName(row, column))
-                            .arg(wb::MaxCellText));
-    }
     auto special = [](QChar c) {
         const char16_t u = c.unicode();
         return (u < 0x20 && u != u'\t' && u != u'\n') || u == u'_' || u == 0xFFFE || u == 0xFFFF;
@@ -141,8 +127,6 @@ private:
     {
         const int mdw = wb::maximumDigitWidth(m_sheet.standardFont());
         const std::map<int, double>& widths = m_sheet.columnWidths();
-        for (const auto& [column, width] : widths)
-            checkCell(1, column);
         auto pixelsOf = [&](int column) { // from 1; past the sheet's columns, the default
             auto it = widths.find(column);
             return wb::xlsxColumnPixels(
@@ -180,8 +164,6 @@ private:
     void writeMergedAreas()
     {
         for (const wb::CellRect& r : m_sheet.mergedAreas()) {
-            checkCell(r.top, r.left);
-            checkCell(r.bottom, r.right);
             if (r.rows() == 1 && r.columns() == 1)
                 continue; // a single cell merged with itself is no merged area
             // No text and no format: the library records the area and writes no cells.
@@ -202,7 +184,6 @@ private:
         auto height = heights.begin();
         auto heightsUpTo = [&](int row) {
             for (; height != heights.end() && height->first <= row; ++height) {
-                checkCell(height->first, 1);
                 check(worksheet_set_row(m_worksheet, lxw_row_t(height->first - 1),
                                         points(height->second), nullptr));
             }
@@ -226,7 +207,6 @@ private:
             const int stop = atValue ? value->first : formatted + 1;
             if (atValue && stop < column) [[unlikely]] {
                 // The library needs the cells in row order, then column order.
-                checkCell(row, stop);
                 throw qx::Error(
                     QStringLiteral("シートのセルが行と列の順に並んでいません（セル %1）。")
                         .arg(fx::cellName(row, stop)));
@@ -248,7 +228,6 @@ private:
 
     void writeBlank(int row, int column, int formatId)
     {
-        checkCell(row, column);
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
         put(r, c, worksheet_write_blank(m_worksheet, r, c, m_formats.format(formatId)));
@@ -273,7 +252,6 @@ private:
     void writeCell(int row, int column, const wb::CellValue& value, int formatId)
     {
         using Kind = wb::CellValue::Kind;
-        checkCell(row, column);
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
         switch (value.kind) {
@@ -289,8 +267,7 @@ private:
                 return;
             }
             put(r, c,
-                worksheet_write_string(m_worksheet, r, c,
-                                       fileText(value.text, row, column).constData(),
+                worksheet_write_string(m_worksheet, r, c, fileText(value.text).constData(),
                                        m_formats.format(formatId)));
             return;
         case Kind::Number:
@@ -323,8 +300,7 @@ private:
         try {
             a1 = fx::Formula::parse(value.formula).toA1(row, column).toUtf8();
         } catch (const qx::Error& e) {
-            throw qx::Error(QStringLiteral("セル %1 の数式を保存できません。%2")
-                                .arg(fx::cellName(row, column), e.description()));
+            wb::refuseFormula(row, column, e.description());
         }
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
@@ -332,7 +308,7 @@ private:
         QByteArray result;
         switch (value.result) {
         case Kind::Text:
-            result = fileText(value.text, row, column);
+            result = fileText(value.text);
             break;
         case Kind::Boolean:
             result = value.number != 0.0 ? "TRUE" : "FALSE";
@@ -353,11 +329,6 @@ private:
     void writePageSetup()
     {
         const wb::PageSetup& p = m_sheet.pageSetup();
-        if (!p.printArea.isEmpty() || !p.printTitleRows.isEmpty() ||
-            !p.printTitleColumns.isEmpty()) {
-            throw qx::Error(QStringLiteral(
-                "印刷範囲と印刷タイトルの設定は、このブックの保存形式では保存できません。"));
-        }
         if (p.paperSize < 0 || p.paperSize > 255) {
             throw qx::Error(
                 QStringLiteral("用紙サイズ %1 はブックに保存できません。").arg(p.paperSize));
@@ -420,7 +391,8 @@ private:
         std::vector<lxw_row_t> rows;
         rows.reserve(breaks.size() + 1);
         for (int row : breaks) {
-            checkCell(row, 1);
+            if (!fx::onSheet(row, 1))
+                wb::refuseOutsideTheSheet(row, 1);
             rows.push_back(lxw_row_t(row));
         }
         rows.push_back(0);
@@ -431,9 +403,6 @@ private:
     {
         const wb::CellRef active = m_sheet.activeCell();
         wb::CellRect sel = m_sheet.selection();
-        checkCell(active.row, active.column);
-        checkCell(sel.top, sel.left);
-        checkCell(sel.bottom, sel.right);
         // The library makes the first corner given the active cell; an active cell that is no
         // corner of the selection (or lies outside it) stands alone.
         const bool top = active.row == sel.top, bottom = active.row == sel.bottom;
@@ -476,13 +445,11 @@ XlsxFile::~XlsxFile()
 
 void XlsxFile::fill(const wb::SheetContent& sheet)
 {
+    wb::checkWritable(sheet);
+    // The library's own rule for the name, should it refuse one that checkWritable lets pass.
     const QByteArray name = sheet.name().toUtf8();
-    if (workbook_validate_sheet_name(m_workbook, name.constData()) != LXW_NO_ERROR) {
-        throw qx::Error(
-            QStringLiteral("シート名「%1」はブックに保存できません。シート名は 31 文字以内で、"
-                           "記号 : \\ / ? * [ ] を含めることはできません。")
-                .arg(sheet.name()));
-    }
+    if (workbook_validate_sheet_name(m_workbook, name.constData()) != LXW_NO_ERROR)
+        wb::refuseSheetName(sheet.name());
     lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.constData());
     if (!worksheet)
         throw qx::Error(libraryReason(LXW_ERROR_MEMORY_MALLOC_FAILED));
