@@ -13,6 +13,7 @@
 #include "SaveFile.h"
 #include "SheetContent.h"
 #include "SheetMetrics.h"
+#include "SystemReasons.h"
 #include "WriterChecks.h"
 
 #include <xlsxwriter.h>
@@ -32,7 +33,7 @@ QString libraryReason(lxw_error error)
 {
     switch (error) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
-        return QStringLiteral("メモリが足りません。");
+        return savefile::systemReason(ENOMEM);
     case LXW_ERROR_CREATING_XLSX_FILE:
         return QStringLiteral("ファイルを作成できません。");
     case LXW_ERROR_CREATING_TMPFILE:

@@ -2,10 +2,9 @@
 // message, and that the .xls and the .xlsx writer refuse the same sheets with the same words.
 #include "WriterChecks.h"
 #include "FakeSheet.h"
+#include "SavedFiles.h"
 #include "WorkbookStream.h"
 #include "XlsxWriter.h"
-
-#include "QxError.h"
 
 #include <QTemporaryDir>
 
@@ -16,17 +15,8 @@
 namespace wb {
 namespace {
 
+using savetest::failureOf;
 using xls::test::FakeSheet;
-
-QString failureOf(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const qx::Error& e) {
-        return e.description();
-    }
-    return {};
-}
 
 // What each writer says of the sheet: the .xls stream's refusal, and the .xlsx save's (which
 // names the file besides the reason).
