@@ -88,7 +88,7 @@ void putEntry(QByteArray& dir, int index, const char16_t* name, std::uint8_t typ
     const qsizetype at = qsizetype(index) * 128;
     int units = 0;
     for (; name[units]; ++units)
-        putU16(dir, at + 2 * units, name[units]);
+        putU16(dir, at + 2 * qsizetype(units), name[units]);
     putU16(dir, at + 0x40, std::uint16_t(2 * (units + 1)));
     dir[at + 0x42] = char(type);
     dir[at + 0x43] = 1; // black
@@ -125,7 +125,7 @@ void putDifat(QByteArray& b, qsizetype at, const Sectors& s)
     for (std::uint32_t d = 0; d < s.difat; ++d) {
         const qsizetype sector = at + qsizetype(d) * SectorSize;
         for (int i = 0; i < IdsPerSector - 1; ++i, ++fatId)
-            putU32(b, sector + 4 * i, fatId < s.fat ? s.firstFat() + fatId : FreeSector);
+            putU32(b, sector + 4 * qsizetype(i), fatId < s.fat ? s.firstFat() + fatId : FreeSector);
         putU32(b, sector + SectorSize - 4, d + 1 < s.difat ? s.firstDifat() + d + 1 : EndOfChain);
     }
 }
