@@ -62,7 +62,7 @@ void check(lxw_error error)
 // A text as the file stores it. The file writes a character that XML cannot hold as "_xHHHH_"
 // (carriage returns too, which XML readers turn into line feeds), and a reader turns every such
 // sequence back into its character; so an "_xHHHH_" typed into a cell has its underscore written
-// as "_x005F_" and reads back as typed.
+// as "_x005F_" and reads back as typed. Its length checkWritable has checked.
 QByteArray fileText(const QString& text)
 {
     auto special = [](QChar c) {
