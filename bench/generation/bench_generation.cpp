@@ -9,6 +9,7 @@
 #include "LayoutGenerator.h"
 #include "PdfOutput.h"
 #include "StagingGrid.h"
+#include "WriterChecks.h"
 #include "XlsWriter.h"
 #include "XlsxFile.h"
 #include "XlsxWriter.h"
@@ -147,6 +148,16 @@ void BM_SaveDrawnSheet(benchmark::State& state)
         xls::writeWorkbook(run.generator.Exl_Book->sheet(), path);
 }
 BENCHMARK(BM_SaveDrawnSheet)->Unit(benchmark::kMillisecond);
+
+// The checks both writers make of the drawn sheet before they write it: their share of a save.
+void BM_CheckWritable(benchmark::State& state)
+{
+    Run run;
+    const wb::Worksheet& sheet = run.drawn();
+    for (auto _ : state)
+        wb::checkWritable(sheet);
+}
+BENCHMARK(BM_CheckWritable)->Unit(benchmark::kMicrosecond);
 
 // The drawn sheet saved as .xlsx: handing it to libxlsxwriter, which writes the rows out as they
 // are finished (fill), then writing the file, its styles and the zip (close).

@@ -3,8 +3,8 @@
 
 #include "ColumnMetrics.h"
 #include "QxError.h"
+#include "SheetMetrics.h"
 #include "Worksheet.h"
-#include "XlsxColumns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ double libreOfficeColumnPoints(double characters, const wb::Font& standard)
 
 double libreOfficeXlsxColumnPoints(double characters, const wb::Font& standard)
 {
-    const double kept = xlsx::storedColumnWidth(characters, wb::maximumDigitWidth(standard));
+    const double kept = wb::xlsxStoredColumnWidth(characters, wb::maximumDigitWidth(standard));
     return kept * LibreOfficeXlsxDigitEm * standard.size;
 }
 

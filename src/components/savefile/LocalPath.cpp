@@ -3,7 +3,6 @@
 
 #include <QDir>
 
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace savefile {
@@ -84,33 +83,6 @@ QByteArray encodePath(const QString& path)
         }
     }
     return out;
-}
-
-QString readReason(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("ファイルがありません。");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("読む権限がありません。");
-    case EISDIR:
-        return QStringLiteral("フォルダです。ファイルを指定してください。");
-    case ELOOP:
-        return QStringLiteral("シンボリックリンクが循環しているか、たどる数が多すぎます。");
-    case ENAMETOOLONG:
-        return QStringLiteral("ファイル名が長すぎます。");
-    case EIO:
-        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("開いているファイルが多すぎます。");
-    case ENOMEM:
-        return QStringLiteral("メモリが足りません。");
-    default:
-        return QStringLiteral("読み込みに失敗しました（%1）。").arg(qt_error_string(errorNumber));
-    }
 }
 
 bool isSameFile(const QString& input, const QString& output)

@@ -2,6 +2,8 @@
 // never replaces its own input).
 #pragma once
 
+#include "SystemReasons.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -14,11 +16,6 @@ namespace savefile {
 // reads as U+FFFD.
 QString decodePath(QByteArrayView name);
 QByteArray encodePath(const QString& path);
-
-// Why a file could not be opened or read, as the user reads it: "ファイルがありません。" for
-// ENOENT, "読む権限がありません。" for EACCES, and so on; the system's own description for the
-// rest.
-QString readReason(int errorNumber);
 
 // True when both names lead to one existing file: the same device and inode, symbolic links
 // followed, so a hard link to the input or a link to it counts as the input. False when either

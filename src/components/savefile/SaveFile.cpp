@@ -106,44 +106,6 @@ SaveError SaveError::described(const QString& description)
     return SaveError(Described{}, description);
 }
 
-QString systemReason(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOSPC:
-        return QStringLiteral("ディスクの空き容量が足りません。");
-    case EDQUOT:
-        return QStringLiteral("ディスクの使用量が上限に達しています。");
-    case EFBIG:
-        return QStringLiteral("ファイルの大きさが上限を超えました。");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("書き込む権限がありません。");
-    case EROFS:
-        return QStringLiteral("読み取り専用の場所には保存できません。");
-    case EIO:
-        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
-    case ENAMETOOLONG:
-        return QStringLiteral("ファイル名が長すぎます。");
-    case ELOOP:
-        return QStringLiteral("シンボリックリンクが循環しているか、たどる数が多すぎます。");
-    case EISDIR:
-        return QStringLiteral("同じ名前のフォルダがあります。");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("保存先のフォルダがありません。");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("開いているファイルが多すぎます。");
-    case ENOMEM:
-        return QStringLiteral("メモリが足りません。");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("ファイルが使用中です。");
-    default:
-        return QStringLiteral("書き込みに失敗しました（%1）。").arg(qt_error_string(errorNumber));
-    }
-}
-
 SaveFile::SaveFile(QString path) : m_path(std::move(path)) {}
 
 SaveFile::~SaveFile()

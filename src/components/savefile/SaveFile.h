@@ -48,6 +48,7 @@
 #pragma once
 
 #include "QxError.h"
+#include "SystemReasons.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -71,10 +72,6 @@ private:
     SaveError(Described, const QString& description) : qx::Error(description), m_systemError(0) {}
     int m_systemError;
 };
-
-// The reason a failed system call gives, as the user reads it: "ディスクの空き容量が足りません。"
-// for ENOSPC, and so on; for an errno without a text of ours, the system's own description.
-QString systemReason(int errorNumber);
 
 class SaveFile {
 public:

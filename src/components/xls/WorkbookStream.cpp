@@ -7,12 +7,13 @@
 #include "FormulaCompiler.h"
 #include "Records.h"
 #include "SharedStrings.h"
-#include "SheetMetrics.h"
 #include "XfTable.h"
 
 #include "Formula.h"
 #include "QxError.h"
 #include "SheetContent.h"
+#include "SheetMetrics.h"
+#include "WriterChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -35,27 +36,6 @@ struct Tables {
     std::optional<std::pair<int, int>> lastCell;
 };
 
-void checkSheetName(const QString& name)
-{
-    static const QString forbidden = QStringLiteral(":\\/?*[]");
-    bool bad = name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'');
-    for (QChar c : name)
-        bad = bad || forbidden.contains(c);
-    if (bad) {
-        throw qx::Error(
-            QStringLiteral("シート名「%1」はブックに保存できません。シート名は 31 文字以内で、"
-                           "記号 : \\ / ? * [ ] を含めることはできません。")
-                .arg(name));
-    }
-}
-
-[[noreturn]] void outsideTheSheet(int row, int column)
-{
-    throw qx::Error(QStringLiteral("行 %1、列 %2 のセルはシートの範囲外のため保存できません。")
-                        .arg(row)
-                        .arg(column));
-}
-
 // A row view whose values do not follow one another by column breaks the promise of
 // SheetContent::RowView; the cells could not be written where they belong.
 [[noreturn]] void unorderedValues(int row)
@@ -64,49 +44,10 @@ void checkSheetName(const QString& name)
         QStringLiteral("行 %1 のセルの値が列の順に並んでいないため保存できません。").arg(row));
 }
 
-inline void checkCell(int row, int column)
+// The file holds at most MaxPageBreaks breaks, in increasing order, each after a row before the
+// last.
+void checkPageBreaks(const std::vector<int>& breaks)
 {
-    if (!fx::onSheet(row, column)) [[unlikely]]
-        outsideTheSheet(row, column);
-}
-
-void checkText(const QString& text, int row, int column)
-{
-    if (text.size() > wb::MaxCellText) {
-        throw qx::Error(QStringLiteral("セル %1 の文字列が %2 文字を超えているため保存できません。")
-                            .arg(fx::cellName(row, column))
-                            .arg(wb::MaxCellText));
-    }
-}
-
-} // namespace
-
-QString headerFooterText(const QString& left, const QString& centre, const QString& right,
-                         const QString& what)
-{
-    QString text;
-    if (!left.isEmpty())
-        text += QStringLiteral("&L") + left;
-    if (!centre.isEmpty())
-        text += QStringLiteral("&C") + centre;
-    if (!right.isEmpty())
-        text += QStringLiteral("&R") + right;
-    if (text.size() > 255) {
-        throw qx::Error(
-            QStringLiteral("%1の文字列が 255 文字を超えているため保存できません。").arg(what));
-    }
-    return text;
-}
-
-namespace {
-
-void checkPageSetup(const wb::PageSetup& p)
-{
-    if (!p.printArea.isEmpty() || !p.printTitleRows.isEmpty() || !p.printTitleColumns.isEmpty()) {
-        throw qx::Error(QStringLiteral(
-            "印刷範囲と印刷タイトルの設定は、このブックの保存形式では保存できません。"));
-    }
-    const std::vector<int>& breaks = p.horizontalPageBreaks;
     bool sound = breaks.size() <= std::size_t(wb::MaxPageBreaks);
     for (std::size_t i = 0; sound && i < breaks.size(); ++i)
         sound = breaks[i] >= 1 && breaks[i] < wb::MaxRows && (i == 0 || breaks[i - 1] < breaks[i]);
@@ -129,10 +70,8 @@ class CellTable {
 public:
     CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
         : m_w(w), m_t(t), m_heights(sheet.rowHeights()), m_nextHeight(m_heights.begin()),
-          m_defaultTwips(rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
+          m_defaultTwips(wb::rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
     {
-        for (const auto& [row, height] : m_heights)
-            checkCell(row, 1);
         m_spans.fill({0, 0});
     }
 
@@ -154,8 +93,6 @@ public:
         }
         if (last == 0)
             return;
-        checkCell(row, first);
-        checkCell(row, last);
         const int r = row - 1;
         if (r / 32 != m_blockIndex) {
             flushBlock();
@@ -243,13 +180,11 @@ private:
 
     void writeValue(int r, int c, const wb::CellValue& value, std::uint16_t xf)
     {
-        const int row = r + 1, column = c + 1;
         switch (value.kind) {
         case wb::CellValue::Kind::Empty:
             blank(c, xf);
             return;
         case wb::CellValue::Kind::Text:
-            checkText(value.text, row, column);
             // An empty text shows as an empty cell; it is kept as one, with its format.
             if (value.text.isEmpty()) {
                 blank(c, xf);
@@ -289,8 +224,7 @@ private:
         try {
             tokens = compileFormula(fx::Formula::parse(value.formula), row, column);
         } catch (const qx::Error& e) {
-            throw qx::Error(QStringLiteral("セル %1 の数式を保存できません。%2")
-                                .arg(fx::cellName(row, column), e.description()));
+            wb::refuseFormula(row, column, e.description());
         }
         if (tokens.size() > MaxFormulaTokens) {
             throw qx::Error(QStringLiteral("セル %1 の数式は長すぎるため保存できません。")
@@ -299,7 +233,6 @@ private:
         FormulaResult result;
         switch (value.result) {
         case wb::CellValue::Kind::Text:
-            checkText(value.text, row, column);
             result.kind =
                 value.text.isEmpty() ? FormulaResult::Kind::EmptyText : FormulaResult::Kind::Text;
             break;
@@ -324,7 +257,7 @@ private:
     int twipsOf(int row) const // from 0
     {
         auto h = m_heights.find(row + 1);
-        return h != m_heights.end() ? rowHeightTwips(h->second) : m_defaultTwips;
+        return h != m_heights.end() ? wb::rowHeightTwips(h->second) : m_defaultTwips;
     }
 
     // The blocks before m_blockIndex that hold rows with heights only, then the ROW records and
@@ -389,11 +322,10 @@ void writeColumns(RecordWriter& w, const wb::SheetContent& sheet)
 {
     const int mdw = maximumDigitWidth(sheet.standardFont());
     const std::map<int, double>& widths = sheet.columnWidths();
-    for (const auto& [column, width] : widths)
-        checkCell(1, column);
     auto widthOf = [&](int column) { // from 1
         auto it = widths.find(column);
-        return columnWidthUnits(it != widths.end() ? it->second : sheet.defaultColumnWidth(), mdw);
+        return wb::columnWidthUnits(it != widths.end() ? it->second : sheet.defaultColumnWidth(),
+                                    mdw);
     };
     // Every column gets its width: the sheet's default width need not be a whole number of
     // characters, which is all DEFCOLWIDTH can hold. Runs of equal width share one COLINFO.
@@ -414,9 +346,6 @@ void writeSelectionOf(RecordWriter& w, const wb::SheetContent& sheet)
 {
     const wb::CellRef active = sheet.activeCell();
     wb::CellRect sel = sheet.selection();
-    checkCell(active.row, active.column);
-    checkCell(sel.top, sel.left);
-    checkCell(sel.bottom, sel.right);
     // The active cell lies in the selection; a selection that misses it would not open cleanly.
     if (!sel.contains(active.row, active.column))
         sel = {active.row, active.column, active.row, active.column};
@@ -428,8 +357,6 @@ void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
 {
     std::vector<CellRange> merged;
     for (const wb::CellRect& r : sheet.mergedAreas()) {
-        checkCell(r.top, r.left);
-        checkCell(r.bottom, r.right);
         if (r.rows() == 1 && r.columns() == 1)
             continue; // a single cell merged with itself is no merged area
         merged.push_back({r.top - 1, r.bottom - 1, r.left - 1, r.right - 1});
@@ -457,16 +384,16 @@ void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
     writePrintGridlines(w, p.printGridlines);
     writeGridSet(w);
     writeGuts(w);
-    writeDefaultRowHeight(w, rowHeightTwips(sheet.defaultRowHeight()));
+    writeDefaultRowHeight(w, wb::rowHeightTwips(sheet.defaultRowHeight()));
     writeWsBool(w);
     // A break after row r (from 1) is given by the row that starts the next page, r + 1, which
     // is r when counted from 0.
     if (!p.horizontalPageBreaks.empty())
         writeHorizontalPageBreaks(w, p.horizontalPageBreaks);
-    writeHeader(w, headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
-                                    QStringLiteral("ヘッダー")));
-    writeFooter(w, headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
-                                    QStringLiteral("フッター")));
+    writeHeader(w, wb::headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
+                                        QStringLiteral("ヘッダー")));
+    writeFooter(w, wb::headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
+                                        QStringLiteral("フッター")));
     writeHCenter(w, p.centerHorizontally);
     writeVCenter(w, p.centerVertically);
     writeLeftMargin(w, p.leftMargin / 72.0);
@@ -539,8 +466,8 @@ QByteArray workbookStream(const wb::SheetContent& sheet)
 
 WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet)
 {
-    checkSheetName(sheet.name());
-    checkPageSetup(sheet.pageSetup());
+    wb::checkWritable(sheet);
+    checkPageBreaks(sheet.pageSetup().horizontalPageBreaks);
     Tables tables(sheet);
     RecordWriter worksheet(4 << 20); // untouched capacity costs nothing until written
     writeWorksheet(worksheet, tables, sheet);

@@ -26,9 +26,4 @@ struct WorkbookStreamParts {
 };
 WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet);
 
-// The three parts of a page header (or footer) in the code form of the workbook files
-// ("&Lleft&Ccentre&Rright"). Throws qx::Error, naming `what`, past 255 characters.
-QString headerFooterText(const QString& left, const QString& centre, const QString& right,
-                         const QString& what);
-
 } // namespace xls

@@ -144,11 +144,6 @@ std::uint16_t XfTable::fontIndex(const wb::Font& font)
     return std::uint16_t(m_fonts.size()); // record i is font i + 1 from the fifth record on
 }
 
-void XfTable::badFormat(int formatId)
-{
-    throw qx::Error(QStringLiteral("セルの書式番号 %1 がシートの書式にありません。").arg(formatId));
-}
-
 std::uint16_t XfTable::addFormat(int formatId)
 {
     const wb::CellFormat& format = m_sheet.format(formatId);

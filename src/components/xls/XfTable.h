@@ -6,6 +6,7 @@
 #include "Records.h"
 
 #include "Format.h"
+#include "WriterChecks.h"
 
 #include <QHash>
 
@@ -35,7 +36,7 @@ public:
     std::uint16_t xfOf(int formatId)
     {
         if (std::size_t(formatId) >= m_xfOfFormat.size())
-            badFormat(formatId);
+            wb::refuseUnknownFormat(formatId);
         const int known = m_xfOfFormat[std::size_t(formatId)];
         return known >= 0 ? std::uint16_t(known) : addFormat(formatId);
     }
@@ -47,7 +48,6 @@ public:
 
 private:
     std::uint16_t addFormat(int formatId);
-    [[noreturn]] static void badFormat(int formatId);
     std::uint16_t fontIndex(const wb::Font& font);
 
     const wb::SheetContent& m_sheet;

@@ -200,11 +200,6 @@ XlsxFormats::XlsxFormats(lxw_workbook* workbook, const wb::SheetContent& sheet)
     format_set_font_scheme(normal, "");
 }
 
-void XlsxFormats::badFormat(int id)
-{
-    throw qx::Error(QStringLiteral("セルの書式番号 %1 がシートの書式にありません。").arg(id));
-}
-
 void XlsxFormats::make(int id)
 {
     const wb::CellFormat& format = m_sheet.format(id);

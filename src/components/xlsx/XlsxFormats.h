@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Format.h"
+#include "WriterChecks.h"
 
 #include <xlsxwriter.h>
 
@@ -34,7 +35,7 @@ public:
     lxw_format* format(int id)
     {
         if (id < 0 || std::size_t(id) >= m_made.size()) [[unlikely]]
-            badFormat(id);
+            wb::refuseUnknownFormat(id);
         if (!m_made[std::size_t(id)])
             make(id);
         return m_formats[std::size_t(id)];
@@ -50,7 +51,6 @@ public:
 
 private:
     void make(int id);
-    [[noreturn]] static void badFormat(int id);
 
     lxw_workbook* m_workbook;
     const wb::SheetContent& m_sheet;

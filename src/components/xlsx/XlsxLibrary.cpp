@@ -76,10 +76,9 @@ extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir
         return nullptr;
     static const cookie_io_functions_t functions = {readWorkFile, writeWorkFile, seekWorkFile,
                                                     closeWorkFile};
-    // The descriptor travels as the stream's cookie, which is a pointer.
-    FILE* file =
-        ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), // NOLINT(performance-no-int-to-ptr)
-                      "w+b", functions);
+    // The cookie is the descriptor itself, which the functions above take back out of it.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    FILE* file = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "w+b", functions);
     if (!file)
         ::close(fd);
     return file;

@@ -2,10 +2,7 @@
 // areas, sizes and page setup handed to the library, which writes the XML parts and the zip.
 #include "XlsxWriter.h"
 
-#include "SheetMetrics.h"
-#include "WorkbookStream.h"
 #include "XlsxCheck.h"
-#include "XlsxColumns.h"
 #include "XlsxFile.h"
 #include "XlsxFormats.h"
 #include "XlsxLibrary.h"
@@ -15,6 +12,9 @@
 #include "QxError.h"
 #include "SaveFile.h"
 #include "SheetContent.h"
+#include "SheetMetrics.h"
+#include "SystemReasons.h"
+#include "WriterChecks.h"
 
 #include <xlsxwriter.h>
 
@@ -33,7 +33,7 @@ QString libraryReason(lxw_error error)
 {
     switch (error) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
-        return QStringLiteral("メモリが足りません。");
+        return savefile::systemReason(ENOMEM);
     case LXW_ERROR_CREATING_XLSX_FILE:
         return QStringLiteral("ファイルを作成できません。");
     case LXW_ERROR_CREATING_TMPFILE:
@@ -59,26 +59,12 @@ void check(lxw_error error)
         throw qx::Error(libraryReason(error));
 }
 
-void checkCell(int row, int column)
-{
-    if (!fx::onSheet(row, column)) [[unlikely]] {
-        throw qx::Error(QStringLiteral("行 %1、列 %2 のセルはシートの範囲外のため保存できません。")
-                            .arg(row)
-                            .arg(column));
-    }
-}
-
 // A text as the file stores it. The file writes a character that XML cannot hold as "_xHHHH_"
 // (carriage returns too, which XML readers turn into line feeds), and a reader turns every such
 // sequence back into its character; so an "_xHHHH_" typed into a cell has its underscore written
-// as "_x005F_" and reads back as typed.
-QByteArray fileText(const QString& text, int row, int column)
+// as "_x005F_" and reads back as typed. Its length checkWritable has checked.
+QByteArray fileText(const QString& text)
 {
-    if (text.size() > wb::MaxCellText) {
-        throw qx::Error(QStringLiteral("セル %1 の文字列が %2 文字を超えているため保存できません。")
-                            .arg(fx::cellName(row, column))
-                            .arg(wb::MaxCellText));
-    }
     auto special = [](QChar c) {
         const char16_t u = c.unicode();
         return (u < 0x20 && u != u'\t' && u != u'\n') || u == u'_' || u == 0xFFFE || u == 0xFFFF;
@@ -142,16 +128,14 @@ private:
     {
         const int mdw = wb::maximumDigitWidth(m_sheet.standardFont());
         const std::map<int, double>& widths = m_sheet.columnWidths();
-        for (const auto& [column, width] : widths)
-            checkCell(1, column);
         auto pixelsOf = [&](int column) { // from 1; past the sheet's columns, the default
             auto it = widths.find(column);
-            return libraryColumnPixels(
+            return wb::xlsxColumnPixels(
                 it != widths.end() ? it->second : m_sheet.defaultColumnWidth(), mdw);
         };
         // Runs of equal width share one column entry. The file's grid is wider than the sheet's:
         // its further columns get the sheet's default width, so the whole grid is alike.
-        const int defaultPixels = libraryColumnPixels(m_sheet.defaultColumnWidth(), mdw);
+        const int defaultPixels = wb::xlsxColumnPixels(m_sheet.defaultColumnWidth(), mdw);
         int first = 1;
         int pixels = pixelsOf(1);
         for (int column = 2; column <= wb::MaxColumns; ++column) {
@@ -181,8 +165,6 @@ private:
     void writeMergedAreas()
     {
         for (const wb::CellRect& r : m_sheet.mergedAreas()) {
-            checkCell(r.top, r.left);
-            checkCell(r.bottom, r.right);
             if (r.rows() == 1 && r.columns() == 1)
                 continue; // a single cell merged with itself is no merged area
             // No text and no format: the library records the area and writes no cells.
@@ -193,7 +175,7 @@ private:
     }
 
     // Row heights in the .xls's steps of a twentieth of a point.
-    static double points(double height) { return xls::rowHeightTwips(height) / 20.0; }
+    static double points(double height) { return wb::rowHeightTwips(height) / 20.0; }
 
     // The library writes each row out as soon as a later one begins (its constant-memory mode):
     // rows, their heights and their cells go to it in row order, then column order.
@@ -203,7 +185,6 @@ private:
         auto height = heights.begin();
         auto heightsUpTo = [&](int row) {
             for (; height != heights.end() && height->first <= row; ++height) {
-                checkCell(height->first, 1);
                 check(worksheet_set_row(m_worksheet, lxw_row_t(height->first - 1),
                                         points(height->second), nullptr));
             }
@@ -227,7 +208,6 @@ private:
             const int stop = atValue ? value->first : formatted + 1;
             if (atValue && stop < column) [[unlikely]] {
                 // The library needs the cells in row order, then column order.
-                checkCell(row, stop);
                 throw qx::Error(
                     QStringLiteral("シートのセルが行と列の順に並んでいません（セル %1）。")
                         .arg(fx::cellName(row, stop)));
@@ -249,7 +229,6 @@ private:
 
     void writeBlank(int row, int column, int formatId)
     {
-        checkCell(row, column);
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
         put(r, c, worksheet_write_blank(m_worksheet, r, c, m_formats.format(formatId)));
@@ -274,7 +253,6 @@ private:
     void writeCell(int row, int column, const wb::CellValue& value, int formatId)
     {
         using Kind = wb::CellValue::Kind;
-        checkCell(row, column);
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
         switch (value.kind) {
@@ -290,8 +268,7 @@ private:
                 return;
             }
             put(r, c,
-                worksheet_write_string(m_worksheet, r, c,
-                                       fileText(value.text, row, column).constData(),
+                worksheet_write_string(m_worksheet, r, c, fileText(value.text).constData(),
                                        m_formats.format(formatId)));
             return;
         case Kind::Number:
@@ -324,8 +301,7 @@ private:
         try {
             a1 = fx::Formula::parse(value.formula).toA1(row, column).toUtf8();
         } catch (const qx::Error& e) {
-            throw qx::Error(QStringLiteral("セル %1 の数式を保存できません。%2")
-                                .arg(fx::cellName(row, column), e.description()));
+            wb::refuseFormula(row, column, e.description());
         }
         const auto r = lxw_row_t(row - 1);
         const auto c = lxw_col_t(column - 1);
@@ -333,7 +309,7 @@ private:
         QByteArray result;
         switch (value.result) {
         case Kind::Text:
-            result = fileText(value.text, row, column);
+            result = fileText(value.text);
             break;
         case Kind::Boolean:
             result = value.number != 0.0 ? "TRUE" : "FALSE";
@@ -354,11 +330,6 @@ private:
     void writePageSetup()
     {
         const wb::PageSetup& p = m_sheet.pageSetup();
-        if (!p.printArea.isEmpty() || !p.printTitleRows.isEmpty() ||
-            !p.printTitleColumns.isEmpty()) {
-            throw qx::Error(QStringLiteral(
-                "印刷範囲と印刷タイトルの設定は、このブックの保存形式では保存できません。"));
-        }
         if (p.paperSize < 0 || p.paperSize > 255) {
             throw qx::Error(
                 QStringLiteral("用紙サイズ %1 はブックに保存できません。").arg(p.paperSize));
@@ -373,12 +344,12 @@ private:
         lxw_header_footer_options header = {p.headerMargin / 72.0, nullptr, nullptr, nullptr};
         lxw_header_footer_options footer = {p.footerMargin / 72.0, nullptr, nullptr, nullptr};
         const QByteArray headerText =
-            xls::headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
-                                  QStringLiteral("ヘッダー"))
+            wb::headerFooterText(p.leftHeader, p.centerHeader, p.rightHeader,
+                                 QStringLiteral("ヘッダー"))
                 .toUtf8();
         const QByteArray footerText =
-            xls::headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
-                                  QStringLiteral("フッター"))
+            wb::headerFooterText(p.leftFooter, p.centerFooter, p.rightFooter,
+                                 QStringLiteral("フッター"))
                 .toUtf8();
         check(worksheet_set_header_opt(m_worksheet, headerText.constData(), &header));
         check(worksheet_set_footer_opt(m_worksheet, footerText.constData(), &footer));
@@ -421,7 +392,8 @@ private:
         std::vector<lxw_row_t> rows;
         rows.reserve(breaks.size() + 1);
         for (int row : breaks) {
-            checkCell(row, 1);
+            if (!fx::onSheet(row, 1))
+                wb::refuseOutsideTheSheet(row, 1);
             rows.push_back(lxw_row_t(row));
         }
         rows.push_back(0);
@@ -432,9 +404,6 @@ private:
     {
         const wb::CellRef active = m_sheet.activeCell();
         wb::CellRect sel = m_sheet.selection();
-        checkCell(active.row, active.column);
-        checkCell(sel.top, sel.left);
-        checkCell(sel.bottom, sel.right);
         // The library makes the first corner given the active cell; an active cell that is no
         // corner of the selection (or lies outside it) stands alone.
         const bool top = active.row == sel.top, bottom = active.row == sel.bottom;
@@ -477,13 +446,11 @@ XlsxFile::~XlsxFile()
 
 void XlsxFile::fill(const wb::SheetContent& sheet)
 {
+    wb::checkWritable(sheet);
+    // The library's own rule for the name, should it refuse one that checkWritable lets pass.
     const QByteArray name = sheet.name().toUtf8();
-    if (workbook_validate_sheet_name(m_workbook, name.constData()) != LXW_NO_ERROR) {
-        throw qx::Error(
-            QStringLiteral("シート名「%1」はブックに保存できません。シート名は 31 文字以内で、"
-                           "記号 : \\ / ? * [ ] を含めることはできません。")
-                .arg(sheet.name()));
-    }
+    if (workbook_validate_sheet_name(m_workbook, name.constData()) != LXW_NO_ERROR)
+        wb::refuseSheetName(sheet.name());
     lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, name.constData());
     if (!worksheet)
         throw qx::Error(libraryReason(LXW_ERROR_MEMORY_MALLOC_FAILED));

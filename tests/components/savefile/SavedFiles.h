@@ -2,6 +2,8 @@
 // power over files may be given up), for the save tests of the save component and the writers.
 #pragma once
 
+#include "QxError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -26,6 +28,17 @@ inline void PrintTo(const QString& s, std::ostream* os)
 QT_END_NAMESPACE
 
 namespace savetest {
+
+// The description of the qx::Error that `run` throws, or an empty text when it throws none.
+inline QString failureOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const qx::Error& e) {
+        return e.description();
+    }
+    return {};
+}
 
 inline QByteArray readAll(const QString& path)
 {

@@ -239,25 +239,46 @@ TEST_F(SaveFileTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsWritte
 
 TEST(SaveFileReasons, TheSystemsReasonInTheUsersWords)
 {
+    // The reason on writing and on reading; nullptr where reading has no text of its own.
     const struct {
         int error;
-        const char* reason;
+        const char* writing;
+        const char* reading;
     } known[] = {
-        {ENOSPC, "ディスクの空き容量が足りません。"},
-        {EDQUOT, "ディスクの使用量が上限に達しています。"},
-        {EFBIG, "ファイルの大きさが上限を超えました。"},
-        {EACCES, "書き込む権限がありません。"},
-        {EROFS, "読み取り専用の場所には保存できません。"},
-        {EIO, "ディスクの読み書きでエラーが起きました。"},
+        {ENOSPC, "ディスクの空き容量が足りません。", nullptr},
+        {EDQUOT, "ディスクの使用量が上限に達しています。", nullptr},
+        {EFBIG, "ファイルの大きさが上限を超えました。", nullptr},
+        {EACCES, "書き込む権限がありません。", "読む権限がありません。"},
+        {EPERM, "書き込む権限がありません。", "読む権限がありません。"},
+        {EROFS, "読み取り専用の場所には保存できません。", nullptr},
+        {EIO, "ディスクの読み書きでエラーが起きました。",
+         "ディスクの読み書きでエラーが起きました。"},
+        {ENAMETOOLONG, "ファイル名が長すぎます。", "ファイル名が長すぎます。"},
+        {ELOOP, "シンボリックリンクが循環しているか、たどる数が多すぎます。",
+         "シンボリックリンクが循環しているか、たどる数が多すぎます。"},
+        {EISDIR, "同じ名前のフォルダがあります。", "フォルダです。ファイルを指定してください。"},
+        {ENOENT, "保存先のフォルダがありません。", "ファイルがありません。"},
+        {ENOTDIR, "保存先のフォルダがありません。", "ファイルがありません。"},
+        {EMFILE, "開いているファイルが多すぎます。", "開いているファイルが多すぎます。"},
+        {ENFILE, "開いているファイルが多すぎます。", "開いているファイルが多すぎます。"},
+        {ENOMEM, "メモリが足りません。", "メモリが足りません。"},
+        {EBUSY, "ファイルが使用中です。", nullptr},
+        {ETXTBSY, "ファイルが使用中です。", nullptr},
     };
     for (const auto& k : known) {
         SCOPED_TRACE(k.error);
-        EXPECT_EQ(savefile::systemReason(k.error), QString::fromUtf8(k.reason));
+        EXPECT_EQ(savefile::systemReason(k.error), QString::fromUtf8(k.writing));
+        EXPECT_EQ(
+            savefile::readReason(k.error),
+            k.reading
+                ? QString::fromUtf8(k.reading)
+                : QStringLiteral("読み込みに失敗しました（%1）。").arg(qt_error_string(k.error)));
     }
     // Anything else carries the system's own description, never "Unknown error".
-    const QString stale = savefile::systemReason(ESTALE);
-    EXPECT_TRUE(stale.contains(qt_error_string(ESTALE))) << stale.toStdString();
-    EXPECT_FALSE(stale.contains(QStringLiteral("Unknown error")));
+    for (const QString& stale : {savefile::systemReason(ESTALE), savefile::readReason(ESTALE)}) {
+        EXPECT_TRUE(stale.contains(qt_error_string(ESTALE))) << stale.toStdString();
+        EXPECT_FALSE(stale.contains(QStringLiteral("Unknown error")));
+    }
 
     const SaveError full(QStringLiteral("/home/u/受注.xls"), savefile::systemReason(ENOSPC),
                          ENOSPC);

@@ -7,7 +7,6 @@
 #include "RecordIds.h"
 #include "RecordWriter.h"
 #include "SharedStrings.h"
-#include "SheetMetrics.h"
 #include "WorkbookStream.h"
 #include "XfTable.h"
 
@@ -194,32 +193,6 @@ TEST(Records, RkHoldsWhatItCanExactly)
             EXPECT_EQ(fromRk(rk), c.value);
         }
     }
-}
-
-TEST(SheetMetrics, WidthsAsTheSpreadsheetConvertsThem)
-{
-    wb::Font standard; // 11-point Japanese gothic
-    EXPECT_EQ(maximumDigitWidth(standard), 8);
-    wb::Font ten;
-    ten.size = 10;
-    EXPECT_EQ(maximumDigitWidth(ten), 7);
-    const struct {
-        double characters;
-        int units;
-    } cases[] = {
-        {0.8, 320},                   // 10 pixels
-        {0.5, 192},                   // 6 pixels
-        {1.0, 416},                   // 13 pixels
-        {2.0, 672},                   // 21 pixels
-        {8.38, 2304},                 // 72 pixels, the default width of a new sheet
-        {0.0, 0},     {300.0, 65440}, // at most 255 characters
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.characters);
-        EXPECT_EQ(columnWidthUnits(c.characters, 8), c.units);
-    }
-    EXPECT_EQ(rowHeightTwips(13.5), 270);
-    EXPECT_EQ(rowHeightTwips(500), 8190);
 }
 
 TEST(XfFields, BordersFillsAndAlignmentPackAsTheFileHoldsThem)

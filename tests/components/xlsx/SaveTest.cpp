@@ -6,8 +6,6 @@
 #include "SavedFiles.h"
 #include "XlsxWriter.h"
 
-#include "QxError.h"
-
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,18 +19,9 @@ namespace {
 using xls::test::FakeSheet;
 
 using savetest::entries;
+using savetest::failureOf;
 using savetest::readAll;
 using savetest::writeFile;
-
-QString failureOf(const std::function<void()>& save)
-{
-    try {
-        save();
-    } catch (const qx::Error& e) {
-        return e.description();
-    }
-    return {};
-}
 
 TEST(Save, ASheetTheFileCannotHoldLeavesTheEarlierFileAsItWas)
 {

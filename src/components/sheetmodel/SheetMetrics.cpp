@@ -1,14 +1,14 @@
-// Column widths and row heights in the file's units.
+// Column widths and row heights in the units the workbook files keep.
 #include "SheetMetrics.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace xls {
+namespace wb {
 
 std::uint16_t columnWidthUnits(double characters, int mdw)
 {
-    return std::uint16_t(std::min(wb::storedColumnWidth(characters, mdw), 65535L));
+    return std::uint16_t(std::min(storedColumnWidth(characters, mdw), 65535L));
 }
 
 int rowHeightTwips(double points)
@@ -16,4 +16,4 @@ int rowHeightTwips(double points)
     return int(std::lround(std::clamp(points, 0.0, 409.5) * 20.0));
 }
 
-} // namespace xls
+} // namespace wb
