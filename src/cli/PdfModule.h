@@ -11,9 +11,9 @@
 
 namespace cli {
 
-// The entry points the module exports, by these names.
+// The entry point the module exports besides its write entry (the PDF row of
+// sheet::outputFormats()), by this name.
 inline constexpr char kPdfApplicationSymbol[] = "qxlayout_pdf_application";
-inline constexpr char kPdfWriteSymbol[] = "qxlayout_pdf_write";
 // Creates the program's application object: a QGuiApplication, on the offscreen platform unless
 // QT_QPA_PLATFORM names another, since the tool shows no window and must run without a display.
 using PdfApplicationFunction = QCoreApplication* (*)(int* argc, char** argv);

@@ -27,6 +27,7 @@ using cli::ExitOk;
 using cli::ExitUsage;
 using cli::printErr;
 
+// Before the formats' lines.
 const char* const kUsage =
     "使い方: qxlayout generate [--format FORMAT] LAYOUT.qxf OUTPUT\n"
     "        qxlayout --help | --version\n"
@@ -35,10 +36,9 @@ const char* const kUsage =
     "の「作成」と同じものができます。既にある OUTPUT は、新しいファイルができあがったときにだけ\n"
     "置き換えます。入力と同じファイルには保存しません。PDF でも画面は要りません。\n"
     "\n"
-    "出力形式（OUTPUT の拡張子か --format で選びます）:\n"
-    "  xls   Excel 97-2003 ブック。作成したとおりのシート（ほかの拡張子でもこの形式）\n"
-    "  pdf   印刷したページの PDF\n"
-    "  xlsx  Excel ブック (Office Open XML)\n"
+    "出力形式（OUTPUT の拡張子か --format で選びます）:\n";
+// After them.
+const char* const kUsageEnd =
     "\n"
     "終了コード: 0 成功、1 レイアウトを読めないかシートを作れない、2 使い方の誤り。\n";
 
@@ -157,6 +157,8 @@ int run(int argc, char* argv[], QStringList args)
     if (args.size() == 1 &&
         (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
         std::fputs(kUsage, stdout);
+        std::fputs(sheet::outputFormatHelp().toUtf8().constData(), stdout);
+        std::fputs(kUsageEnd, stdout);
         std::fputs(cli::kImportUsage, stdout);
         std::fputs(cli::kDumpUsage, stdout);
         return ExitOk;
@@ -177,7 +179,7 @@ int run(int argc, char* argv[], QStringList args)
     // The .xls and .xlsx paths need no more than Qt Core; PDF brings Qt Gui through its module.
     std::unique_ptr<QCoreApplication> app;
     wb::WorkbookWriter pdfWriter;
-    if (format == sheet::OutputFormat::Pdf) {
+    if (format && sheet::outputFormatRow(*format).place == sheet::WriterPlace::GuiModule) {
         const cli::PdfModule pdf = cli::loadPdfModule();
         if (!pdf.application) {
             printErr(pdf.error);
@@ -196,9 +198,8 @@ int run(int argc, char* argv[], QStringList args)
     if (!args.isEmpty() && args[0] == QLatin1String("dump"))
         return cli::runDump(args.mid(1));
     if (!badFormat.isNull()) {
-        printErr(
-            QStringLiteral("qxlayout: 出力形式「%1」はありません（xls、pdf、xlsx のどれかです）。")
-                .arg(badFormat));
+        printErr(QStringLiteral("qxlayout: 出力形式「%1」はありません（%2 のどれかです）。")
+                     .arg(badFormat, sheet::outputFormatNames(QStringLiteral("、"))));
         return ExitUsage;
     }
     if (!isGenerate || !optionsOk || args.size() != 3)

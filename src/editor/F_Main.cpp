@@ -47,15 +47,16 @@ sheet::OutputFormat chosenFormat(const dialogs::CommonDialog& dialog)
     const qsizetype chosen = dialog.filterIndex() - 1;
     if (chosen >= 0 && chosen < filters.size() && !filters[chosen].patterns.isEmpty())
         return sheet::outputFormatForPath(filters[chosen].patterns.first());
-    return sheet::OutputFormat::Xls;
+    return sheet::outputFormatForPath(QString());
 }
 
 // PDF goes through the renderer, which this program links with Qt Gui anyway; the workbook
 // formats through the writers that need Qt Core only.
 wb::WorkbookWriter writerOf(sheet::OutputFormat format)
 {
-    return format == sheet::OutputFormat::Pdf ? wb::WorkbookWriter(&render::writePdf)
-                                              : sheet::writerFor(format);
+    return sheet::outputFormatRow(format).place == sheet::WriterPlace::GuiModule
+               ? wb::WorkbookWriter(&render::writePdf)
+               : sheet::writerFor(format);
 }
 
 } // namespace
@@ -594,12 +595,13 @@ void F_Main::Menu_File_New_Click()
 // there is one (the dialog changes the extension with the entry chosen); else the pattern.
 QString F_Main::workbookNamePreset() const
 {
+    const QString extension = QLatin1String(sheet::outputFormats().front().extension);
     const QString current = m_files->RecData_FileName();
     if (current.isEmpty())
-        return QStringLiteral("*.xls");
+        return QStringLiteral("*.") + extension;
     const QFileInfo info(current);
     return QDir::toNativeSeparators(
-        info.dir().filePath(info.completeBaseName() + QStringLiteral(".xls")));
+        info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + extension));
 }
 
 bool F_Main::Input_SaveFileName()
@@ -608,8 +610,7 @@ bool F_Main::Input_SaveFileName()
         m_files->MakeSaveData();
         m_cmdSave->setCancelError(true);
         m_cmdSave->setFileName(workbookNamePreset());
-        m_cmdSave->setFilter(QStringLiteral(
-            "xlsﾌｧｲﾙ(*.xls)|*.xls|Excel ブック (*.xlsx)|*.xlsx|PDF ファイル (*.pdf)|*.pdf"));
+        m_cmdSave->setFilter(sheet::sheetSaveFilter());
         m_cmdSave->setFilterIndex(1);
         m_cmdSave->setFlags(dialogs::FlagExplorer | dialogs::FlagHideReadOnly);
         m_cmdSave->showSave();

@@ -6,14 +6,12 @@
 
 namespace sheet {
 
-// The entry point of the .xlsx module (OutputModules.h), by this name.
-inline constexpr char kXlsxWriteSymbol[] = "qxlayout_xlsx_write";
-
-// The writer for a format. The .xlsx writer is loaded from its module on each call for .xlsx,
-// so that libxlsxwriter is not loaded at every start. Throws qx::Error when that module cannot
-// be loaded, for a format this program cannot write, and for PDF: its writer
-// (render::writePdf) needs Qt Gui, which the desktop program links and qxlayout loads as a
-// module of its own, so that the workbook formats need Qt Core alone.
+// The writer for a format, where its row of outputFormats() places it. A module's writer (.xlsx)
+// is loaded from its module on each call for that format, so that libxlsxwriter is not loaded
+// at every start. Throws qx::Error when that module cannot be loaded, for a format this program
+// cannot write, and for a writer that needs Qt Gui (PDF: render::writePdf), which the desktop
+// program links and qxlayout loads as a module of its own, so that the workbook formats need
+// Qt Core alone.
 wb::WorkbookWriter writerFor(OutputFormat format);
 
 } // namespace sheet

@@ -38,5 +38,30 @@ TEST(OutputFormat, ByName)
         EXPECT_FALSE(parseOutputFormat(QString::fromUtf8(name))) << name;
 }
 
+// Each row names its format alike everywhere: the dialog entry's pattern is the extension, the
+// name and the extension choose the row's format, and so does a path with that extension.
+TEST(OutputFormat, EachRowAgreesWithItself)
+{
+    for (const OutputFormatRow& row : outputFormats()) {
+        SCOPED_TRACE(row.name);
+        const QString extension = QLatin1String(row.extension);
+        EXPECT_TRUE(QString::fromUtf8(row.filterText)
+                        .endsWith(QStringLiteral("(*.") + extension + QLatin1Char(')')));
+        EXPECT_EQ(parseOutputFormat(QLatin1String(row.name)), row.format);
+        EXPECT_EQ(parseOutputFormat(extension), row.format);
+        EXPECT_EQ(outputFormatForPath(QStringLiteral("layout.") + extension), row.format);
+        EXPECT_EQ(&outputFormatRow(row.format), &row);
+        EXPECT_EQ(row.place == WriterPlace::Linked, row.module == nullptr);
+    }
+}
+
+TEST(OutputFormat, TheSaveDialogsFilterList)
+{
+    EXPECT_EQ(sheetSaveFilter(),
+              QStringLiteral(
+                  "xlsﾌｧｲﾙ(*.xls)|*.xls|Excel ブック (*.xlsx)|*.xlsx|PDF ファイル (*.pdf)|*.pdf"));
+    EXPECT_EQ(outputFormatNames(QStringLiteral("、")), QStringLiteral("xls、pdf、xlsx"));
+}
+
 } // namespace
 } // namespace sheet
