@@ -7,6 +7,7 @@
 #include "ImportedLayout.h"
 #include "LayoutFiles.h"
 #include "LocalPath.h"
+#include "OutputFormat.h"
 #include "QxError.h"
 #include "SourceText.h"
 
@@ -157,7 +158,7 @@ int runExport(QStringList args)
     QString format, encoding;
     if (!takeOption(args, QStringLiteral("--format"), &format) ||
         !takeOption(args, QStringLiteral("--encoding"), &encoding) || args.size() != 2 ||
-        !(format.isEmpty() || format == QLatin1String("cobol") || format == QLatin1String("csv")) ||
+        !(format.isEmpty() || sheet::parseOutputFormat(format, sheet::OutputKind::Export)) ||
         !(encoding.isEmpty() || encoding == QLatin1String("utf-8") ||
           encoding == QLatin1String("cp932")))
         return usage("qxlayout export LAYOUT.qxf OUT.csv | OUT.cpy [--format cobol|csv] "
@@ -168,9 +169,13 @@ int runExport(QStringList args)
     if (!layout.load(args[0]))
         return ExitFailed;
     QString failure;
+    // By the name given, else by the output's extension (.cpy a copybook, anything else CSV).
+    const sheet::OutputFormatRow& copybook = sheet::outputFormatRow(sheet::OutputFormat::Copybook);
     const bool cobol =
-        format == QLatin1String("cobol") ||
-        (format.isEmpty() && args[1].endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive));
+        format.isEmpty()
+            ? args[1].endsWith(QLatin1Char('.') + QLatin1String(copybook.extension),
+                               Qt::CaseInsensitive)
+            : sheet::parseOutputFormat(format, sheet::OutputKind::Export) == copybook.format;
     if (cobol) {
         const auto enc = encoding == QLatin1String("cp932") ? importer::CopybookEncoding::Cp932
                                                             : importer::CopybookEncoding::Utf8;

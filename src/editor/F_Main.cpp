@@ -595,7 +595,8 @@ void F_Main::Menu_File_New_Click()
 // there is one (the dialog changes the extension with the entry chosen); else the pattern.
 QString F_Main::workbookNamePreset() const
 {
-    const QString extension = QLatin1String(sheet::outputFormats().front().extension);
+    const QString extension =
+        QLatin1String(sheet::outputFormatsOf(sheet::OutputKind::Sheet).front()->extension);
     const QString current = m_files->RecData_FileName();
     if (current.isEmpty())
         return QStringLiteral("*.") + extension;
@@ -610,7 +611,7 @@ bool F_Main::Input_SaveFileName()
         m_files->MakeSaveData();
         m_cmdSave->setCancelError(true);
         m_cmdSave->setFileName(workbookNamePreset());
-        m_cmdSave->setFilter(sheet::sheetSaveFilter());
+        m_cmdSave->setFilter(sheet::saveFilter(sheet::OutputKind::Sheet));
         m_cmdSave->setFilterIndex(1);
         m_cmdSave->setFlags(dialogs::FlagExplorer | dialogs::FlagHideReadOnly);
         m_cmdSave->showSave();

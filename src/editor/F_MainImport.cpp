@@ -9,6 +9,7 @@
 #include "ImportedLayout.h"
 #include "LayoutFiles.h"
 #include "LocalPath.h"
+#include "OutputFormat.h"
 #include "QxError.h"
 
 #include <QDir>
@@ -28,15 +29,16 @@ QString importFilter()
                           "CSV (*.csv)|*.csv");
 }
 
-QString exportFilter()
+// The export format of the dialog's chosen filter entry; none when no entry is chosen.
+std::optional<sheet::OutputFormat> chosenExport(const dialogs::CommonDialog& dialog)
 {
-    return QStringLiteral("CSV (*.csv)|*.csv|COBOL コピーブック (*.cpy)|*.cpy|"
-                          "COBOL コピーブック、Shift_JIS (*.cpy)|*.cpy");
+    const std::vector<const sheet::OutputFormatRow*> rows =
+        sheet::outputFormatsOf(sheet::OutputKind::Export);
+    const int chosen = dialog.filterIndex() - 1;
+    if (chosen < 0 || size_t(chosen) >= rows.size())
+        return std::nullopt;
+    return rows[size_t(chosen)]->format;
 }
-
-// The export's filter entries after CSV: a copybook in UTF-8, in CP932.
-constexpr int kCopybookFilter = 2;
-constexpr int kCopybookCp932Filter = 3;
 
 // A record as the list of records shows it: its name, what it gives, where it begins.
 QString recordChoiceText(const importer::CopybookRecord& record)
@@ -169,33 +171,36 @@ void F_Main::Menu_File_Export_Click()
 {
     using dialogs::MessageBox;
     commitPendingEdits();
+    using sheet::OutputFormat;
+    const QString csv =
+        QLatin1Char('.') + QLatin1String(sheet::outputFormatRow(OutputFormat::Csv).extension);
+    const QString cpy =
+        QLatin1Char('.') + QLatin1String(sheet::outputFormatRow(OutputFormat::Copybook).extension);
     // Next to the layout file and named after it, when there is one.
     const QString current = m_files->RecData_FileName();
     QString preset;
     if (!current.isEmpty()) {
         const QFileInfo info(current);
-        preset = QDir::toNativeSeparators(
-            info.dir().filePath(info.completeBaseName() + QStringLiteral(".csv")));
+        preset = QDir::toNativeSeparators(info.dir().filePath(info.completeBaseName() + csv));
     }
     dialogs::CommonDialog& dialog = *m_cmdImport;
     dialog.setDialogTitle(QStringLiteral("エクスポート"));
     dialog.setFileName(preset);
-    dialog.setFilter(exportFilter());
+    dialog.setFilter(sheet::saveFilter(sheet::OutputKind::Export));
     dialog.setFilterIndex(1);
     dialog.setFlags(dialogs::FlagOverwritePrompt | dialogs::FlagHideReadOnly);
     // "juchu" becomes juchu.csv, which an import then takes by its extension.
-    dialog.setDefaultExt(QStringLiteral("csv"));
+    dialog.setDefaultExt(csv.mid(1));
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Save);
     if (!path)
         return;
-    const int filter = dialog.filterIndex();
-    const bool copybookFilter = filter == kCopybookFilter || filter == kCopybookCp932Filter;
-    const bool copybook =
-        copybookFilter || path->endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive);
+    const std::optional<OutputFormat> chosen = chosenExport(dialog);
+    const bool copybookFilter = chosen && *chosen != OutputFormat::Csv;
+    const bool copybook = copybookFilter || path->endsWith(cpy, Qt::CaseInsensitive);
     // A name typed without an extension got the dialog's default one, .csv.
     QString file = *path;
-    if (copybookFilter && file.endsWith(QLatin1String(".csv")))
-        file = file.chopped(4) + QStringLiteral(".cpy");
+    if (copybookFilter && file.endsWith(csv))
+        file = file.chopped(csv.size()) + cpy;
     if (refuseOverwritingInput(file))
         return;
     const QString failedText =
@@ -205,7 +210,7 @@ void F_Main::Menu_File_Export_Click()
         // copybook cannot hold) goes under the box's text.
         QString failure;
         const bool saved = copybook ? importer::saveCopybook(*this, file,
-                                                             filter == kCopybookCp932Filter
+                                                             chosen == OutputFormat::CopybookCp932
                                                                  ? importer::CopybookEncoding::Cp932
                                                                  : importer::CopybookEncoding::Utf8,
                                                              &failure)

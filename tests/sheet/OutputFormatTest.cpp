@@ -34,8 +34,12 @@ TEST(OutputFormat, ByName)
     EXPECT_EQ(parseOutputFormat(QStringLiteral("xls")), OutputFormat::Xls);
     EXPECT_EQ(parseOutputFormat(QStringLiteral("XLSX")), OutputFormat::Xlsx);
     EXPECT_EQ(parseOutputFormat(QStringLiteral("pdf")), OutputFormat::Pdf);
-    for (const char* name : {"", ".xlsx", "xlsx ", "ods", "x"})
+    for (const char* name : {"", ".xlsx", "xlsx ", "ods", "x", "csv", "cobol"})
         EXPECT_FALSE(parseOutputFormat(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(parseOutputFormat(QStringLiteral("cobol"), OutputKind::Export),
+              OutputFormat::Copybook);
+    for (const char* name : {"", "xls", "cpy"})
+        EXPECT_FALSE(parseOutputFormat(QString::fromUtf8(name), OutputKind::Export)) << name;
 }
 
 // Each row names its format alike everywhere: the dialog entry's pattern is the extension, the
@@ -47,9 +51,13 @@ TEST(OutputFormat, EachRowAgreesWithItself)
         const QString extension = QLatin1String(row.extension);
         EXPECT_TRUE(QString::fromUtf8(row.filterText)
                         .endsWith(QStringLiteral("(*.") + extension + QLatin1Char(')')));
-        EXPECT_EQ(parseOutputFormat(QLatin1String(row.name)), row.format);
-        EXPECT_EQ(parseOutputFormat(extension), row.format);
-        EXPECT_EQ(outputFormatForPath(QStringLiteral("layout.") + extension), row.format);
+        if (row.name) {
+            EXPECT_EQ(parseOutputFormat(QLatin1String(row.name), row.kind), row.format);
+        }
+        if (row.kind == OutputKind::Sheet) {
+            EXPECT_EQ(parseOutputFormat(extension), row.format);
+            EXPECT_EQ(outputFormatForPath(QStringLiteral("layout.") + extension), row.format);
+        }
         EXPECT_EQ(&outputFormatRow(row.format), &row);
         EXPECT_EQ(row.place == WriterPlace::Linked, row.module == nullptr);
     }
@@ -57,9 +65,12 @@ TEST(OutputFormat, EachRowAgreesWithItself)
 
 TEST(OutputFormat, TheSaveDialogsFilterList)
 {
-    EXPECT_EQ(sheetSaveFilter(),
+    EXPECT_EQ(saveFilter(OutputKind::Sheet),
               QStringLiteral(
                   "xlsﾌｧｲﾙ(*.xls)|*.xls|Excel ブック (*.xlsx)|*.xlsx|PDF ファイル (*.pdf)|*.pdf"));
+    EXPECT_EQ(saveFilter(OutputKind::Export),
+              QStringLiteral("CSV (*.csv)|*.csv|COBOL コピーブック (*.cpy)|*.cpy|"
+                             "COBOL コピーブック、Shift_JIS (*.cpy)|*.cpy"));
     EXPECT_EQ(outputFormatNames(QStringLiteral("、")), QStringLiteral("xls、pdf、xlsx"));
 }
 
