@@ -54,6 +54,29 @@ void GridModel::setCellText(int row, int column, const QString& text)
     changed(row, column, row, column);
 }
 
+std::vector<GridModel::CellText> GridModel::filledCells() const
+{
+    std::vector<CellText> filled;
+    for (size_t r = 0; r < m_data.size(); ++r) {
+        const std::vector<QString>& cells = m_data[r];
+        for (size_t c = 0; c < cells.size(); ++c)
+            if (!cells[c].isEmpty())
+                filled.push_back({static_cast<int>(r) + 1, static_cast<int>(c) + 1, cells[c]});
+    }
+    return filled;
+}
+
+void GridModel::replaceAllText(std::vector<CellText> cells)
+{
+    for (std::vector<QString>& row : m_data)
+        row.clear();
+    for (CellText& c : cells)
+        if (inData(c.row, c.column))
+            cell(c.row, c.column) = c.text.isEmpty() ? QString() : std::move(c.text);
+    if (m_rows > 0 && m_columns > 0)
+        changed(1, 1, m_rows, m_columns);
+}
+
 void GridModel::changed(int top, int left, int bottom, int right)
 {
     if (!m_redraw) {
