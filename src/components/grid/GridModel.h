@@ -1,7 +1,9 @@
 // The grid component's model: a rectangle of cells held as text, addressed like the grid control
 // the program was written for (row 0 is the head row, column 0 the row-head column, data from 1),
-// with its addressed cell, block, block mode and numbered actions. Its file is read and written
-// by layoutfile/GridFile.h.
+// with its addressed cell, block, block mode and numbered actions. Its roles are defined apart:
+// GridModel.cpp the cells and columns, GridControl.cpp the grid control's behaviour (addressed
+// cell, block, actions, clipboard), GridItemModel.cpp the Qt item model for the views. Its file is
+// read and written by layoutfile/GridFile.h.
 #pragma once
 
 #include <QAbstractTableModel>
