@@ -1,6 +1,7 @@
 // Saving and loading a full layout file: every one of the 3,007 mapped cells (7 header values and
 // 500 x 6 field cells) holding 40 characters of Japanese text. The grid operations alone, and the
 // commands with their copy between the document and the staging grid.
+#include "GridFile.h"
 #include "LayoutFiles.h"
 #include "ScriptedCommonDialog.h"
 #include "ScriptedMessageBox.h"
@@ -64,7 +65,7 @@ void BM_GridSaveFullLayout(benchmark::State& state)
 {
     Fixture f;
     for (auto _ : state) {
-        if (!f.files.Spd_RecData().saveToFile(f.path))
+        if (!layoutfile::saveToFile(f.files.Spd_RecData(), f.path))
             state.SkipWithError("save failed");
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(f.path).size());
@@ -73,9 +74,9 @@ void BM_GridSaveFullLayout(benchmark::State& state)
 void BM_GridLoadFullLayout(benchmark::State& state)
 {
     Fixture f;
-    f.files.Spd_RecData().saveToFile(f.path);
+    layoutfile::saveToFile(f.files.Spd_RecData(), f.path);
     for (auto _ : state) {
-        if (!f.files.Spd_RecData().loadFromFile(f.path))
+        if (!layoutfile::loadFromFile(f.files.Spd_RecData(), f.path))
             state.SkipWithError("load failed");
     }
 }
@@ -84,7 +85,7 @@ void BM_GridLoadFullLayout(benchmark::State& state)
 void BM_QtJsonParseFullLayout(benchmark::State& state)
 {
     Fixture f;
-    f.files.Spd_RecData().saveToFile(f.path);
+    layoutfile::saveToFile(f.files.Spd_RecData(), f.path);
     QFile file(f.path);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
@@ -99,7 +100,7 @@ void BM_QtJsonParseFullLayout(benchmark::State& state)
 void BM_QtJsonWriteFullLayout(benchmark::State& state)
 {
     Fixture f;
-    f.files.Spd_RecData().saveToFile(f.path);
+    layoutfile::saveToFile(f.files.Spd_RecData(), f.path);
     QFile file(f.path);
     file.open(QIODevice::ReadOnly);
     const QJsonArray saved =
@@ -140,7 +141,7 @@ void BM_SaveCommandFullLayout(benchmark::State& state)
 void BM_OpenCommandFullLayout(benchmark::State& state)
 {
     Fixture f;
-    f.files.Spd_RecData().saveToFile(f.path);
+    layoutfile::saveToFile(f.files.Spd_RecData(), f.path);
     for (auto _ : state) {
         f.dialog->answerFile(f.path);
         f.files.Menu_File_Open_Click();

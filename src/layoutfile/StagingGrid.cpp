@@ -3,6 +3,7 @@
 #include "StagingGrid.h"
 
 #include "DataSettings.h"
+#include "GridFile.h"
 #include "SaveFile.h"
 
 #include <QJsonParseError>
@@ -13,7 +14,7 @@ namespace layoutfile {
 
 namespace {
 
-using Failure = grid::GridModel::FileFailure;
+using Failure = FileFailure;
 using Reason = Failure::Reason;
 
 // A staging cell as the user knows it: a header box by its caption, a field cell by its row and
@@ -248,18 +249,19 @@ void StagingGrid::LoadSaveData()
 bool StagingGrid::readFile(const QString& path)
 {
     m_errorString.clear();
-    if (m_grid->loadFromFile(path))
+    Failure failure;
+    if (loadFromFile(*m_grid, path, &failure))
         return true;
-    m_errorString = refusalText(m_grid->fileFailure());
+    m_errorString = refusalText(failure);
     return false;
 }
 
 bool StagingGrid::writeFile(const QString& path)
 {
     m_errorString.clear();
-    if (m_grid->saveToFile(path))
+    Failure f;
+    if (saveToFile(*m_grid, path, &f))
         return true;
-    const Failure& f = m_grid->fileFailure();
     m_errorString = f.reason == Reason::InvalidText
                         ? savefile::SaveError(path, loneSurrogateText(f)).description()
                         : f.description;

@@ -4,6 +4,7 @@
 // stood.
 #include "DocumentHistory.h"
 #include "F_Syori.h"
+#include "GridFile.h"
 #include "LayoutFiles.h"
 #include "ModalAnswer.h"
 #include "ScriptedWindow.h"
@@ -49,7 +50,8 @@ void showActive(F_Main& w)
 QString savedCell(const QString& path, int row, int column)
 {
     grid::GridModel staging(doc::StagingColumns, doc::StagingRows);
-    return staging.loadFromFile(path) ? staging.cellText(row, column) : QStringLiteral("<unread>");
+    return layoutfile::loadFromFile(staging, path) ? staging.cellText(row, column)
+                                                   : QStringLiteral("<unread>");
 }
 
 bool cellVisible(F_Main& w, int row, int column)

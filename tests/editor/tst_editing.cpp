@@ -3,6 +3,7 @@
 // the size editor's refusals, undo and redo, the caption, and the grid's keys.
 #include "DocumentHistory.h"
 #include "FontSetup.h"
+#include "GridFile.h"
 #include "LayoutFiles.h"
 #include "ScriptedWindow.h"
 
@@ -26,7 +27,8 @@ namespace {
 QString savedCell(const QString& path, int row, int column)
 {
     grid::GridModel staging(doc::StagingColumns, doc::StagingRows);
-    return staging.loadFromFile(path) ? staging.cellText(row, column) : QStringLiteral("<unread>");
+    return layoutfile::loadFromFile(staging, path) ? staging.cellText(row, column)
+                                                   : QStringLiteral("<unread>");
 }
 
 // Writes a layout file with the given header file name and first field name.
@@ -35,7 +37,7 @@ void writeLayout(const QString& path, const QString& fileName, const QString& fi
     grid::GridModel staging(doc::StagingColumns, doc::StagingRows);
     staging.setCellText(layoutfile::HeaderRow, doc::HeaderFileName, fileName);
     staging.setCellText(layoutfile::FieldRowOffset + 1, doc::ColName, fieldName);
-    QVERIFY(staging.saveToFile(path));
+    QVERIFY(layoutfile::saveToFile(staging, path));
 }
 
 QModelIndex cellIndex(F_Main& w, int row, int column)

@@ -6,6 +6,7 @@
 #include "DocumentContent.h"
 #include "DocumentHistory.h"
 #include "FontSetup.h"
+#include "GridFile.h"
 #include "LayoutFiles.h"
 #include "LocalPath.h"
 #include "ScriptedWindow.h"
@@ -420,7 +421,7 @@ private slots:
         if (!imported)
             QVERIFY(doc::DocumentContent::of(*w.main) == before);
         grid::GridModel staging(doc::StagingColumns, doc::StagingRows);
-        QVERIFY(staging.loadFromFile(layout));
+        QVERIFY(layoutfile::loadFromFile(staging, layout));
         QCOMPARE(staging.cellText(layoutfile::FieldRowOffset + 1, doc::ColName),
                  saved ? QStringLiteral("未保存") : QString());
         QCOMPARE(staging.cellText(layoutfile::HeaderRow, doc::HeaderAuthor),

@@ -3,6 +3,7 @@
 // of its file, or discarded); a copy another running program holds is never touched.
 #include "DocumentHistory.h"
 #include "FontSetup.h"
+#include "GridFile.h"
 #include "LayoutFiles.h"
 #include "RecoveryCopy.h"
 #include "ScriptedWindow.h"
@@ -60,7 +61,7 @@ void leaveCopy(const QString& folder, const QString& name, const QString& origin
     const QString base = QDir(folder).filePath(name);
     grid::GridModel staging(doc::StagingColumns, doc::StagingRows);
     staging.setCellText(layoutfile::FieldRowOffset + 1, doc::ColName, fieldName);
-    QVERIFY(staging.saveToFile(base + QStringLiteral(".qxf")));
+    QVERIFY(layoutfile::saveToFile(staging, base + QStringLiteral(".qxf")));
     QFile meta(base + QStringLiteral(".json"));
     QVERIFY(meta.open(QIODevice::WriteOnly));
     meta.write(QJsonDocument(QJsonObject{{"format", "quixa-layout-recovery"},

@@ -1,6 +1,7 @@
 // The data settings and the 形式 column in the layout file: row 2 and column 7 of the field rows
 // travel through a save and an open, a text this version does not know comes back as it was, and
 // a file written before either opens with the defaults and saves again byte for byte.
+#include "GridFile.h"
 #include "StagingGrid.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ TEST(DataSettingsFile, TravelInRowTwoWithTheForms)
     ASSERT_TRUE(staging.save(file)) << staging.errorString().toStdString();
 
     grid::GridModel stored(500, 600);
-    ASSERT_TRUE(stored.loadFromFile(file));
+    ASSERT_TRUE(layoutfile::loadFromFile(stored, file));
     for (int i = 1; i <= doc::DataSettingCount; ++i)
         EXPECT_EQ(stored.cellText(2, i), settings[i - 1]);
     EXPECT_EQ(stored.cellText(103, 7), QStringLiteral("S9(9)V99 COMP-3"));
@@ -48,9 +49,10 @@ TEST(DataSettingsFile, AFileOfTheEarlierVersionSavesByteForByte)
     QTemporaryDir dir;
     // The grid's own writer gives the bytes the program wrote before row 2 and column 7.
     grid::GridModel earlier(500, 600);
-    ASSERT_TRUE(earlier.loadFromFile(QStringLiteral(QX_SOURCE_DIR "/examples/sample.qxf")));
+    ASSERT_TRUE(
+        layoutfile::loadFromFile(earlier, QStringLiteral(QX_SOURCE_DIR "/examples/sample.qxf")));
     const QString sample = dir.filePath(QStringLiteral("sample.qxf"));
-    ASSERT_TRUE(earlier.saveToFile(sample));
+    ASSERT_TRUE(layoutfile::saveToFile(earlier, sample));
 
     doc::PlainLayoutDocument document;
     layoutfile::StagingGrid staging(document);

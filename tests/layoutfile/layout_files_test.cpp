@@ -1,5 +1,6 @@
 // The staging grid's cell map and the Open, Save As and Save commands, run against a plain
 // document with scripted dialogs and message boxes, writing real files into a temporary folder.
+#include "GridFile.h"
 #include "LayoutFiles.h"
 #include "QxError.h"
 #include "SavedFiles.h"
@@ -336,7 +337,7 @@ TEST_F(LayoutFilesTest, TextOutsideTheMapOpensQuietlyStaysOutOfTheDocumentAndIsS
         source.setCellText(r, c, QStringLiteral("外%1.%2").arg(r).arg(c));
     source.setCellText(1, 1, QStringLiteral("名前"));
     source.setCellText(102, 3, QStringLiteral("項目"));
-    ASSERT_TRUE(source.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(source, file));
 
     setContents(m_document, fullLayout(QStringLiteral("old")));
     open(file);
@@ -348,7 +349,7 @@ TEST_F(LayoutFilesTest, TextOutsideTheMapOpensQuietlyStaysOutOfTheDocumentAndIsS
 
     m_files.Menu_File_Save_Click();
     grid::GridModel back(500, 600);
-    ASSERT_TRUE(back.loadFromFile(file));
+    ASSERT_TRUE(layoutfile::loadFromFile(back, file));
     for (const auto& [r, c] : outside)
         EXPECT_EQ(back.cellText(r, c), QStringLiteral("外%1.%2").arg(r).arg(c));
 }

@@ -2,6 +2,7 @@
 // the layout through the window's own boxes and field grid to a file and back.
 #include "DocumentHistory.h"
 #include "F_Main.h"
+#include "GridFile.h"
 #include "GridModel.h"
 #include "LayoutFiles.h"
 #include "ScriptedCommonDialog.h"
@@ -60,7 +61,7 @@ void TestFileMenu::saveAsAndOpenGoThroughTheWindowsBoxes()
     QCOMPARE(m.files().RecData_FileName(), file);
 
     grid::GridModel saved(500, 600);
-    QVERIFY(saved.loadFromFile(file));
+    QVERIFY(layoutfile::loadFromFile(saved, file));
     QCOMPARE(saved.cellText(1, 1), QStringLiteral(" 受注ファイル "));
     QCOMPARE(saved.cellText(1, 5), QStringLiteral("作成した日"));
     QCOMPARE(saved.cellText(1, 6), QStringLiteral("変えた日"));
@@ -104,7 +105,7 @@ void TestFileMenu::saveWithoutACurrentFileAsksForOneThenWritesThere()
     w.main->Menu_File_Save->trigger();
     QCOMPARE(w.cmdMain->shown().size(), size_t(1));
     grid::GridModel saved(500, 600);
-    QVERIFY(saved.loadFromFile(file));
+    QVERIFY(layoutfile::loadFromFile(saved, file));
     QCOMPARE(saved.cellText(1, 2), QStringLiteral("J02"));
     QVERIFY(w.messages->shown().empty());
 }
@@ -149,7 +150,7 @@ void TestFileMenu::newThenSaveWritesTheEmptiedRowsToTheOpenedFile()
     QCOMPARE(w.messages->shown().size(), size_t(1)); // New's question, nothing after Save
 
     grid::GridModel saved(500, 600);
-    QVERIFY(saved.loadFromFile(file));
+    QVERIFY(layoutfile::loadFromFile(saved, file));
     QCOMPARE(saved.cellText(1, 1), QStringLiteral("受注"));
     for (int r = 101; r <= 600; ++r)
         for (int c = 1; c <= 6; ++c)

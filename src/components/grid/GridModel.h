@@ -1,6 +1,9 @@
 // The grid component's model: a rectangle of cells held as text, addressed like the grid control
 // the program was written for (row 0 is the head row, column 0 the row-head column, data from 1),
-// with its addressed cell, block, block mode, numbered actions and file save/load.
+// with its addressed cell, block, block mode and numbered actions. Its roles are defined apart:
+// GridModel.cpp the cells and columns, GridControl.cpp the grid control's behaviour (addressed
+// cell, block, actions, clipboard), GridItemModel.cpp the Qt item model for the views. Its file is
+// read and written by layoutfile/GridFile.h.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -102,62 +105,22 @@ public:
     bool changeMade() const { return m_changeMade; }
     void setChangeMade(bool changed) { m_changeMade = changed; }
 
-    // Writes every cell that holds text to a file, atomically; true on success. Shows nothing.
-    // A grid holding a text that is no valid UTF-16 (a surrogate without its partner) is not
-    // saved: the file could not be read back. The name is used as given: a pattern such as
-    // "*.qxf" that a cancelled dialog leaves is the dialog's caller's to refuse.
-    bool saveToFile(const QString& path) const;
-    // Replaces the whole content of the grid from a file; the grid is left as it was unless the
-    // whole file was read and checked. True on success. Shows nothing.
-    bool loadFromFile(const QString& path);
-
-    // Why the last save or load failed, with what the reason names; reason None after a success.
-    // The grid says no more than the facts: the layout-file code tells the user.
-    struct FileFailure {
-        enum class Reason {
-            None,
-            // the file (load)
-            NoFile,         // nothing of that name, or no name
-            NotRegularFile, // a folder, a device, a pipe or a socket
-            TooLarge,       // more than MaxFileBytes; number is the size
-            ReadError,      // systemError is the errno, 0 when the file changed while it was read
-            // the content (load)
-            EmptyFile,           // nothing but white space
-            InvalidJson,         // not JSON: jsonError (a QJsonParseError::ParseError) at offset
-            RawControlCharacter, // unit, below U+0020, stands unescaped in a string at offset
-            UnknownFormat,       // no object whose "format" is "quixa-grid"
-            UnsupportedVersion,  // "version" is not 1: number holds it when it is a whole number
-            BadSize,             // key ("columns" or "rows") is missing or no whole number from 0
-            BadCellList,         // "cells" is no list (number 0) or its entry number (from 1) is
-                                 // no [row, column, text] of two whole numbers and a string
-            CellOutsideGrid,     // row, column lie outside the grid or the size the file gives
-            DuplicateCell,       // row, column are listed twice
-            // a text (load and save)
-            InvalidText, // the text of row, column holds unit, a surrogate without its partner
-            // the save
-            WriteError, // description names the path and the system's reason
-        };
-        Reason reason = Reason::None;
-        qint64 row = 0, column = 0;  // the cell, from 1
-        char16_t unit = 0;           // the character of RawControlCharacter and InvalidText
-        qint64 offset = -1;          // where in the file: bytes from its start
-        int line = 0, character = 0; // the same place as line and character in it, from 1
-        int jsonError = 0;
-        qint64 number = 0;
-        QString key;
-        int systemError = 0;
-        int gridRows = 0, gridColumns = 0;    // CellOutsideGrid: this grid's size
-        qint64 fileRows = 0, fileColumns = 0; // and the size the file gives
-        QString description;
-    };
-    const FileFailure& fileFailure() const { return m_fileFailure; }
-
-    // No layout comes near this; a larger file is not a layout file and is not read into memory.
-    static constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
-
     // --- direct access for the program and views ---
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);
+
+    // A data cell's text with its place.
+    struct CellText {
+        int row;
+        int column;
+        QString text;
+    };
+    // Every data cell that holds text, row by row and in a row column by column.
+    std::vector<CellText> filledCells() const;
+    // Replaces the text of every data cell at once: a listed cell takes its text (a later entry
+    // for the same cell wins; cells outside the data area are passed over), every other cell
+    // becomes empty; the whole grid is told changed once. The changes-made flag is left as it is.
+    void replaceAllText(std::vector<CellText> cells);
 
     void setColumnKind(int column, CellKind kind);
     CellKind columnKind(int column) const;
@@ -262,7 +225,6 @@ private:
     Block m_selection;
     GridClipboard* m_clipboard = nullptr;
     bool m_hasHints = false;
-    mutable FileFailure m_fileFailure; // of the last save or load
 };
 
 } // namespace grid

@@ -4,6 +4,7 @@
 // and the reason. One row of the table for each writer.
 #include "CsvLayout.h"
 #include "FakeFixtures.h"
+#include "GridFile.h"
 #include "GridModel.h"
 #include "LayoutDocument.h"
 #include "PdfOutput.h"
@@ -84,7 +85,8 @@ QString csvWriter(const Content& c, const QString& path)
 
 QString layoutFileWriter(const Content& c, const QString& path)
 {
-    return c.grid.saveToFile(path) ? QString() : c.grid.fileFailure().description;
+    layoutfile::FileFailure failure;
+    return layoutfile::saveToFile(c.grid, path, &failure) ? QString() : failure.description;
 }
 
 struct Writer {

@@ -1,5 +1,6 @@
 // The grid's file save and load: the JSON layout file format, exact round trips, the checks a load
 // makes before it touches the grid, atomic saves, and files written and read by Python's json.
+#include "GridFile.h"
 #include "GridModel.h"
 #include "LayoutDocument.h"
 #include "SavedFiles.h"
@@ -124,7 +125,7 @@ TEST_F(GridFileTest, WritesTheDocumentedFormatExactly)
     g.setCellText(1, 2, QStringLiteral("a\tb\n\"c\""));
     g.setCellText(1, 1, QStringLiteral("受注ファイル"));
     g.setCellText(2, 3, QString());
-    ASSERT_TRUE(g.saveToFile(path(QStringLiteral("small.qxf"))));
+    ASSERT_TRUE(layoutfile::saveToFile(g, path(QStringLiteral("small.qxf"))));
     EXPECT_EQ(readBytes(path(QStringLiteral("small.qxf"))),
               QByteArray("{\n"
                          "  \"format\": \"quixa-grid\",\n"
@@ -139,7 +140,7 @@ TEST_F(GridFileTest, WritesTheDocumentedFormatExactly)
                          "}\n"));
 
     GridModel empty(4, 3);
-    ASSERT_TRUE(empty.saveToFile(path(QStringLiteral("empty.qxf"))));
+    ASSERT_TRUE(layoutfile::saveToFile(empty, path(QStringLiteral("empty.qxf"))));
     EXPECT_EQ(readBytes(path(QStringLiteral("empty.qxf"))),
               QByteArray("{\n  \"format\": \"quixa-grid\",\n  \"version\": 1,\n  \"columns\": 4,\n"
                          "  \"rows\": 3,\n  \"cells\": []\n}\n"));
@@ -155,7 +156,7 @@ TEST_F(GridFileTest, CellTextsAreWrittenAsQtsJsonWriterWritesThem)
         GridModel g(1, 1);
         g.setCellText(1, 1, text);
         const QString file = path(QStringLiteral("one.qxf"));
-        ASSERT_TRUE(g.saveToFile(file));
+        ASSERT_TRUE(layoutfile::saveToFile(g, file));
         const QByteArray qt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
         const QByteArray literal = qt.mid(1, qt.size() - 2);
         EXPECT_TRUE(readBytes(file).contains("    [1, 1, " + literal + "]\n"));
@@ -174,11 +175,11 @@ TEST_F(GridFileTest, EveryTextComesBackExactlyAndEveryOtherCellEmpty)
         source->setCellText(r - i / static_cast<int>(places.size()), c, texts[i]);
     }
     const QString file = path(QStringLiteral("awkward.qxf"));
-    ASSERT_TRUE(source->saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(*source, file));
 
     auto target = doc::makeStagingGrid();
     fillEverything(*target);
-    ASSERT_TRUE(target->loadFromFile(file));
+    ASSERT_TRUE(layoutfile::loadFromFile(*target, file));
     const auto expected = snapshot(*source);
     const auto actual = snapshot(*target);
     ASSERT_EQ(actual.size(), expected.size());
@@ -190,10 +191,10 @@ TEST_F(GridFileTest, EmptyGridRoundTripEmptiesAFullGrid)
 {
     auto empty = doc::makeStagingGrid();
     const QString file = path(QStringLiteral("empty.qxf"));
-    ASSERT_TRUE(empty->saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(*empty, file));
     auto target = doc::makeStagingGrid();
     fillEverything(*target);
-    ASSERT_TRUE(target->loadFromFile(file));
+    ASSERT_TRUE(layoutfile::loadFromFile(*target, file));
     for (const QString& t : snapshot(*target))
         ASSERT_EQ(t, QString());
 }
@@ -205,7 +206,7 @@ TEST_F(GridFileTest, CellsAreStoredInRowThenColumnOrder)
     for (const auto& [r, c] : order)
         g.setCellText(r, c, QStringLiteral("x"));
     const QString file = path(QStringLiteral("order.qxf"));
-    ASSERT_TRUE(g.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(g, file));
     const QJsonArray cells =
         QJsonDocument::fromJson(readBytes(file)).object().value(QLatin1String("cells")).toArray();
     std::vector<std::pair<int, int>> stored;
@@ -219,14 +220,14 @@ TEST_F(GridFileTest, LoadTellsViewsOnceAndAFailedLoadSaysNothing)
     GridModel g(3, 4);
     g.setCellText(1, 1, QStringLiteral("a"));
     const QString file = path(QStringLiteral("g.qxf"));
-    ASSERT_TRUE(g.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(g, file));
     QSignalSpy spy(&g, &GridModel::dataChanged);
-    ASSERT_TRUE(g.loadFromFile(file));
+    ASSERT_TRUE(layoutfile::loadFromFile(g, file));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toModelIndex(), g.index(0, 0));
     EXPECT_EQ(spy.at(0).at(1).toModelIndex(), g.index(3, 2));
     spy.clear();
-    EXPECT_FALSE(g.loadFromFile(path(QStringLiteral("missing.qxf"))));
+    EXPECT_FALSE(layoutfile::loadFromFile(g, path(QStringLiteral("missing.qxf"))));
     EXPECT_EQ(spy.count(), 0);
 }
 
@@ -281,7 +282,7 @@ TEST_F(GridFileTest, AcceptsWhatScriptsMayReasonablyWrite)
         writeBytes(file, c.bytes);
         GridModel g(3, 2);
         fillEverything(g);
-        ASSERT_TRUE(g.loadFromFile(file));
+        ASSERT_TRUE(layoutfile::loadFromFile(g, file));
         GridModel expected(3, 2);
         for (const Cell& cell : c.expected)
             expected.setCellText(cell.row, cell.column, cell.text);
@@ -299,10 +300,10 @@ TEST_F(GridFileTest, RefusesAnythingWrongAndLeavesTheGridAsItWas)
     good.setCellText(101, 3, QStringLiteral("受注番号"));
     good.setCellText(600, 500, QStringLiteral("end"));
     const QString goodFile = path(QStringLiteral("good.qxf"));
-    ASSERT_TRUE(good.saveToFile(goodFile));
+    ASSERT_TRUE(layoutfile::saveToFile(good, goodFile));
     const QByteArray goodBytes = readBytes(goodFile);
 
-    using Reason = GridModel::FileFailure::Reason;
+    using Reason = layoutfile::FileFailure::Reason;
     struct Case {
         const char* name;
         std::function<QString()> make; // creates the file and returns the path to load
@@ -421,26 +422,27 @@ TEST_F(GridFileTest, RefusesAnythingWrongAndLeavesTheGridAsItWas)
     GridModel g(500, 600);
     fillEverything(g);
     const auto before = snapshot(g);
+    layoutfile::FileFailure failure;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString p = c.make();
-        EXPECT_FALSE(g.loadFromFile(p));
-        EXPECT_EQ(int(g.fileFailure().reason), int(c.reason));
+        EXPECT_FALSE(layoutfile::loadFromFile(g, p, &failure));
+        EXPECT_EQ(int(failure.reason), int(c.reason));
         EXPECT_TRUE(snapshot(g) == before);
         QFile::remove(p);
     }
 
     // And a good file loads, so the failures above are the file's fault.
-    ASSERT_TRUE(g.loadFromFile(goodFile));
+    ASSERT_TRUE(layoutfile::loadFromFile(g, goodFile, &failure));
     EXPECT_EQ(snapshot(g), snapshot(good));
-    EXPECT_EQ(int(g.fileFailure().reason), int(Reason::None));
+    EXPECT_EQ(int(failure.reason), int(Reason::None));
 }
 
 // A refusal carries what the user needs to find the fault: the cell, the place in the file (line
 // and character as an editor counts them, and the byte offset), the number or the key found.
 TEST_F(GridFileTest, ARefusalSaysWhereTheFileIsWrong)
 {
-    using Failure = GridModel::FileFailure;
+    using Failure = layoutfile::FileFailure;
     using Reason = Failure::Reason;
     const QByteArray head = R"({"format":"quixa-grid","version":1,"columns":500,"rows":600,)";
     auto withCells = [&](const char* cells) { return head + "\"cells\":" + cells + "}"; };
@@ -542,18 +544,20 @@ TEST_F(GridFileTest, ARefusalSaysWhereTheFileIsWrong)
         writeBytes(p, c.bytes);
         GridModel g(500, 600);
         g.setCellText(5, 5, QStringLiteral("kept"));
-        EXPECT_FALSE(g.loadFromFile(p));
-        EXPECT_EQ(int(g.fileFailure().reason), int(c.reason));
+        Failure failure;
+        EXPECT_FALSE(layoutfile::loadFromFile(g, p, &failure));
+        EXPECT_EQ(int(failure.reason), int(c.reason));
         if (c.check)
-            c.check(g.fileFailure());
+            c.check(failure);
         EXPECT_EQ(g.cellText(5, 5), QStringLiteral("kept"));
     }
     // A success forgets the failure before it.
     GridModel g(500, 600);
+    Failure failure;
     writeBytes(p, withCells(R"([[1,1,"a"]])"));
-    EXPECT_FALSE(g.loadFromFile(path(QStringLiteral("missing.qxf"))));
-    ASSERT_TRUE(g.loadFromFile(p));
-    EXPECT_EQ(int(g.fileFailure().reason), int(Reason::None));
+    EXPECT_FALSE(layoutfile::loadFromFile(g, path(QStringLiteral("missing.qxf")), &failure));
+    ASSERT_TRUE(layoutfile::loadFromFile(g, p, &failure));
+    EXPECT_EQ(int(failure.reason), int(Reason::None));
 }
 
 // What the load refuses, the save does not write: a grid holding a lone surrogate (which only a
@@ -563,17 +567,18 @@ TEST_F(GridFileTest, ATextThatIsNoValidUtf16IsNotSaved)
     const QString file = path(QStringLiteral("layout.qxf"));
     GridModel earlier(3, 2);
     earlier.setCellText(1, 1, QStringLiteral("earlier"));
-    ASSERT_TRUE(earlier.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(earlier, file));
     const QByteArray before = readBytes(file);
     for (const char16_t unit : {u'\xD800', u'\xDC00'}) {
         GridModel g(3, 2);
         g.setCellText(1, 1, QStringLiteral("fine"));
         g.setCellText(2, 3, QStringLiteral("x") + QChar(unit) + QStringLiteral("\"y\""));
-        EXPECT_FALSE(g.saveToFile(file));
-        EXPECT_EQ(int(g.fileFailure().reason), int(GridModel::FileFailure::Reason::InvalidText));
-        EXPECT_EQ(g.fileFailure().row, 2);
-        EXPECT_EQ(g.fileFailure().column, 3);
-        EXPECT_EQ(int(g.fileFailure().unit), int(unit));
+        layoutfile::FileFailure failure;
+        EXPECT_FALSE(layoutfile::saveToFile(g, file, &failure));
+        EXPECT_EQ(int(failure.reason), int(layoutfile::FileFailure::Reason::InvalidText));
+        EXPECT_EQ(failure.row, 2);
+        EXPECT_EQ(failure.column, 3);
+        EXPECT_EQ(int(failure.unit), int(unit));
         EXPECT_EQ(readBytes(file), before);
         EXPECT_EQ(entries(), QStringList{QStringLiteral("layout.qxf")});
     }
@@ -585,22 +590,23 @@ TEST_F(GridFileTest, RefusesAnUnreadableFile)
     GridModel source(3, 2);
     source.setCellText(1, 1, QStringLiteral("a"));
     const QString file = path(QStringLiteral("locked.qxf"));
-    ASSERT_TRUE(source.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(source, file));
     QFile::setPermissions(file, QFileDevice::Permissions());
     const savetest::ChildResult r = savetest::withPermissionsHeld([&] {
         GridModel g(3, 2);
         g.setCellText(2, 2, QStringLiteral("kept"));
-        const bool loaded = g.loadFromFile(file);
+        layoutfile::FileFailure failure;
+        const bool loaded = layoutfile::loadFromFile(g, file, &failure);
         return QStringLiteral("loaded %1, reason %2, errno %3, B2 %4, A1 %5")
             .arg(loaded)
-            .arg(int(g.fileFailure().reason))
-            .arg(g.fileFailure().systemError)
+            .arg(int(failure.reason))
+            .arg(failure.systemError)
             .arg(g.cellText(2, 2), g.cellText(1, 1));
     });
     if (r.text.startsWith(savetest::SkipPrefix))
         GTEST_SKIP() << r.text.toStdString();
     EXPECT_EQ(r.text, QStringLiteral("loaded 0, reason %1, errno %2, B2 kept, A1 ")
-                          .arg(int(GridModel::FileFailure::Reason::ReadError))
+                          .arg(int(layoutfile::FileFailure::Reason::ReadError))
                           .arg(EACCES));
 }
 
@@ -611,41 +617,42 @@ TEST_F(GridFileTest, FailedSavesCreateNothingAndKeepTheEarlierFile)
     GridModel later(3, 2);
     later.setCellText(2, 3, QStringLiteral("later"));
 
-    EXPECT_FALSE(later.saveToFile(QString()));
-    EXPECT_FALSE(later.saveToFile(path(QStringLiteral("no/such/folder.qxf"))));
+    layoutfile::FileFailure failure;
+    EXPECT_FALSE(layoutfile::saveToFile(later, QString()));
+    EXPECT_FALSE(
+        layoutfile::saveToFile(later, path(QStringLiteral("no/such/folder.qxf")), &failure));
     EXPECT_TRUE(entries().isEmpty());
     // The failure carries the atomic save's message: the path and the system's reason.
-    EXPECT_EQ(int(later.fileFailure().reason), int(GridModel::FileFailure::Reason::WriteError));
-    EXPECT_TRUE(
-        later.fileFailure().description.contains(path(QStringLiteral("no/such/folder.qxf"))))
-        << later.fileFailure().description.toStdString();
+    EXPECT_EQ(int(failure.reason), int(layoutfile::FileFailure::Reason::WriteError));
+    EXPECT_TRUE(failure.description.contains(path(QStringLiteral("no/such/folder.qxf"))))
+        << failure.description.toStdString();
 
     // A folder in the way stays a folder.
     QDir(m_dir.path()).mkdir(QStringLiteral("folder.qxf"));
-    EXPECT_FALSE(later.saveToFile(path(QStringLiteral("folder.qxf"))));
+    EXPECT_FALSE(layoutfile::saveToFile(later, path(QStringLiteral("folder.qxf"))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.qxf"))).isDir());
 
     // A FIFO or a device node is no layout file: it is refused and stays what it is, and a link
     // to a regular file still saves to that file.
     const QByteArray fifo = QFile::encodeName(path(QStringLiteral("pipe.qxf")));
     ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
-    EXPECT_FALSE(later.saveToFile(path(QStringLiteral("pipe.qxf"))));
+    EXPECT_FALSE(layoutfile::saveToFile(later, path(QStringLiteral("pipe.qxf"))));
     const QByteArray device = QFile::encodeName(path(QStringLiteral("null.qxf")));
     const bool haveDevice = mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     if (haveDevice) {
-        EXPECT_FALSE(later.saveToFile(path(QStringLiteral("null.qxf"))));
+        EXPECT_FALSE(layoutfile::saveToFile(later, path(QStringLiteral("null.qxf"))));
     }
     struct stat st {};
     EXPECT_TRUE(lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     if (haveDevice) {
         EXPECT_TRUE(lstat(device.constData(), &st) == 0 && S_ISCHR(st.st_mode));
     }
-    ASSERT_TRUE(earlier.saveToFile(path(QStringLiteral("real.qxf"))));
+    ASSERT_TRUE(layoutfile::saveToFile(earlier, path(QStringLiteral("real.qxf"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("real.qxf")), path(QStringLiteral("link.qxf"))));
-    EXPECT_TRUE(later.saveToFile(path(QStringLiteral("link.qxf"))));
+    EXPECT_TRUE(layoutfile::saveToFile(later, path(QStringLiteral("link.qxf"))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.qxf"))).isSymLink());
     GridModel back(3, 2);
-    ASSERT_TRUE(back.loadFromFile(path(QStringLiteral("real.qxf"))));
+    ASSERT_TRUE(layoutfile::loadFromFile(back, path(QStringLiteral("real.qxf"))));
     EXPECT_EQ(back.cellText(2, 3), QStringLiteral("later"));
 }
 
@@ -659,9 +666,9 @@ TEST_F(GridFileTest, WildcardsInANameArePartOfTheName)
     g.setCellText(2, 3, QStringLiteral("受注"));
     for (const QString& name : {QStringLiteral("*.qxf"), QStringLiteral("a?.qxf")}) {
         SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(g.saveToFile(path(name)));
+        ASSERT_TRUE(layoutfile::saveToFile(g, path(name)));
         GridModel back(3, 2);
-        ASSERT_TRUE(back.loadFromFile(path(name)));
+        ASSERT_TRUE(layoutfile::loadFromFile(back, path(name)));
         EXPECT_EQ(back.cellText(2, 3), QStringLiteral("受注"));
     }
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("*.qxf"), QStringLiteral("a?.qxf")}));
@@ -672,7 +679,7 @@ TEST_F(GridFileTest, InterruptedSaveLeavesTheEarlierFileAsItWas)
     GridModel earlier(3, 2);
     earlier.setCellText(1, 1, QStringLiteral("earlier"));
     const QString file = path(QStringLiteral("layout.qxf"));
-    ASSERT_TRUE(earlier.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(earlier, file));
     const QByteArray before = readBytes(file);
 
     const pid_t child = fork();
@@ -684,7 +691,7 @@ TEST_F(GridFileTest, InterruptedSaveLeavesTheEarlierFileAsItWas)
         GridModel big(500, 600);
         for (int r = 1; r <= 600; ++r)
             big.setCellText(r, 1, QString(40, QChar(0x53d7)));
-        _exit(big.saveToFile(file) ? 0 : 3);
+        _exit(layoutfile::saveToFile(big, file) ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -701,13 +708,13 @@ TEST_F(GridFileTest, SaveReplacesALongerEarlierFileWhole)
         for (int c = 1; c <= 3; ++c)
             big.setCellText(r, c, QString(100, QLatin1Char('x')));
     const QString file = path(QStringLiteral("layout.qxf"));
-    ASSERT_TRUE(big.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(big, file));
     GridModel small(3, 2);
     small.setCellText(2, 2, QStringLiteral("y"));
-    ASSERT_TRUE(small.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(small, file));
     GridModel back(3, 2);
     fillEverything(back);
-    ASSERT_TRUE(back.loadFromFile(file));
+    ASSERT_TRUE(layoutfile::loadFromFile(back, file));
     EXPECT_EQ(snapshot(back), snapshot(small));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("layout.qxf")});
 }
@@ -735,7 +742,7 @@ TEST_F(GridFilePython, PythonReadsWhatWeWrite)
     for (int i = 0; i < texts.size(); ++i)
         g.setCellText(100 + i, 1 + i % 7, texts[i]);
     const QString file = path(QStringLiteral("for-python.qxf"));
-    ASSERT_TRUE(g.saveToFile(file));
+    ASSERT_TRUE(layoutfile::saveToFile(g, file));
     // Python prints each cell as row, column and the text's UTF-16 code units, so that nothing of
     // the text (a lone surrogate included) is lost on the way back.
     const QString out = runPython(QStringLiteral(R"(
@@ -782,7 +789,7 @@ for suffix, ascii, encoding in (('', False, 'utf-8'), ('.ascii', True, 'utf-8'),
         SCOPED_TRACE(p.toStdString());
         auto g = doc::makeStagingGrid();
         fillEverything(*g);
-        ASSERT_TRUE(g->loadFromFile(p));
+        ASSERT_TRUE(layoutfile::loadFromFile(*g, p));
         auto expected = doc::makeStagingGrid();
         expected->setCellText(1, 1, QStringLiteral("受注ファイル"));
         expected->setCellText(101, 3, QStringLiteral(" 受注番号\t"));

@@ -1,6 +1,6 @@
-// Saving and loading the whole grid: the layout file format (UTF-8 JSON, see docs/layout-file.md).
-// Save is atomic; load checks the whole file before it touches the grid.
-#include "GridModel.h"
+// The layout file format (UTF-8 JSON, see docs/layout-file.md): writing is atomic; reading checks
+// the whole file before it gives a cell.
+#include "LayoutFileFormat.h"
 
 #include "LocalPath.h"
 #include "SaveFile.h"
@@ -23,11 +23,11 @@
 #include <unistd.h>
 #include <utility>
 
-namespace grid {
+namespace layoutfile {
 
 namespace {
 
-using Failure = GridModel::FileFailure;
+using Failure = FileFailure;
 using Reason = Failure::Reason;
 
 const QString kFormatName = QStringLiteral("quixa-grid");
@@ -213,7 +213,7 @@ bool readWhole(const QString& path, QByteArray* bytes, Failure* failure)
         return refuse(failure, Reason::ReadError, errno);
     if (!S_ISREG(info.st_mode))
         return refuse(failure, Reason::NotRegularFile);
-    if (info.st_size > GridModel::MaxFileBytes) {
+    if (info.st_size > MaxFileBytes) {
         failure->number = info.st_size;
         return refuse(failure, Reason::TooLarge);
     }
@@ -412,27 +412,16 @@ bool parseGridFile(const QByteArray& bytes, int columns, int rows, std::vector<L
 
 } // namespace
 
-bool GridModel::saveToFile(const QString& path) const
+bool writeLayoutFile(const QString& path, int columns, int rows, const std::vector<FileCell>& cells,
+                     FileFailure* failure)
 {
-    m_fileFailure = {};
+    FileFailure ignored;
+    Failure& f = failure ? *failure : ignored;
+    f = {};
 
-    // One pass over the stored rows finds the cells with text, in row-then-column order
-    // (invariant 1); the file is then built from those alone.
-    struct Filled {
-        int row, column;
-        const QString* text;
-    };
-    std::vector<Filled> filled;
     qsizetype estimate = 256;
-    for (size_t r = 0; r < m_data.size(); ++r) {
-        const std::vector<QString>& cells = m_data[r];
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (const qsizetype size = cells[c].size()) {
-                filled.push_back({static_cast<int>(r) + 1, static_cast<int>(c) + 1, &cells[c]});
-                estimate += 24 + 3 * size;
-            }
-        }
-    }
+    for (const FileCell& c : cells)
+        estimate += 24 + 3 * c.text.size();
     QByteArray out;
     out.reserve(estimate);
     out.append("{\n  \"format\": ");
@@ -440,60 +429,60 @@ bool GridModel::saveToFile(const QString& path) const
     out.append(",\n  \"version\": ");
     appendNumber(out, kFormatVersion);
     out.append(",\n  \"columns\": ");
-    appendNumber(out, m_columns);
+    appendNumber(out, columns);
     out.append(",\n  \"rows\": ");
-    appendNumber(out, m_rows);
+    appendNumber(out, rows);
     out.append(",\n  \"cells\": [");
-    for (size_t k = 0; k < filled.size(); ++k) {
+    for (size_t k = 0; k < cells.size(); ++k) {
         out.append(k == 0 ? "\n    [" : ",\n    [");
-        appendNumber(out, filled[k].row);
+        appendNumber(out, cells[k].row);
         out.append(", ");
-        appendNumber(out, filled[k].column);
+        appendNumber(out, cells[k].column);
         out.append(", ");
-        if (!appendJsonString(out, *filled[k].text)) { // a file no load would take back
-            m_fileFailure.reason = FileFailure::Reason::InvalidText;
-            m_fileFailure.row = filled[k].row;
-            m_fileFailure.column = filled[k].column;
-            m_fileFailure.unit = loneSurrogate(*filled[k].text);
+        if (!appendJsonString(out, cells[k].text)) { // a file no load would take back
+            f.reason = Reason::InvalidText;
+            f.row = cells[k].row;
+            f.column = cells[k].column;
+            f.unit = loneSurrogate(cells[k].text);
             return false;
         }
         out.append(']');
     }
-    out.append(filled.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    out.append(cells.empty() ? "]\n}\n" : "\n  ]\n}\n");
 
     try {
         savefile::writeAtomically(path, out);
     } catch (const savefile::SaveError& e) {
         // The earlier file is as it was; the caller tells the user.
-        m_fileFailure.reason = FileFailure::Reason::WriteError;
-        m_fileFailure.systemError = e.systemError();
-        m_fileFailure.description = e.description();
+        f.reason = Reason::WriteError;
+        f.systemError = e.systemError();
+        f.description = e.description();
         return false;
     }
     return true;
 }
 
-bool GridModel::loadFromFile(const QString& path)
+bool readLayoutFile(const QString& path, int columns, int rows, std::vector<FileCell>* cells,
+                    FileFailure* failure)
 {
-    m_fileFailure = {};
+    FileFailure ignored;
+    Failure& f = failure ? *failure : ignored;
+    f = {};
+    columns = std::max(0, columns);
+    rows = std::max(0, rows);
     QByteArray bytes;
-    if (!readWhole(path, &bytes, &m_fileFailure))
+    if (!readWhole(path, &bytes, &f))
         return false;
     std::vector<LoadedCell> loaded;
-    if (!parseGridFile(bytes, m_columns, m_rows, &loaded, &m_fileFailure))
+    if (!parseGridFile(bytes, columns, rows, &loaded, &f))
         return false;
-
-    // The file is good: now replace the whole content.
-    for (std::vector<QString>& row : m_data)
-        row.clear();
-    const auto columns = static_cast<size_t>(m_columns);
+    cells->clear();
+    cells->reserve(loaded.size());
+    const auto width = static_cast<size_t>(columns);
     for (LoadedCell& c : loaded)
-        if (!c.text.isEmpty())
-            cell(static_cast<int>(c.index / columns) + 1, static_cast<int>(c.index % columns) + 1) =
-                std::move(c.text);
-    if (m_rows > 0 && m_columns > 0)
-        changed(1, 1, m_rows, m_columns);
+        cells->push_back({static_cast<int>(c.index / width) + 1,
+                          static_cast<int>(c.index % width) + 1, std::move(c.text)});
     return true;
 }
 
-} // namespace grid
+} // namespace layoutfile
