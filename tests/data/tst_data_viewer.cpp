@@ -32,13 +32,6 @@ QByteArray sampleBytes()
                       "D0040000");
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void setLayout(F_Main& main)
 {
     const QStringList rows[] = {

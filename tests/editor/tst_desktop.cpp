@@ -23,19 +23,6 @@ using dialogs::MessageBox;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
-}
-
 // A layout file with a file name in the header and one field.
 QByteArray layoutFile(const QString& fileName)
 {

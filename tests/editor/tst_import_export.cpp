@@ -46,19 +46,6 @@ QByteArray copybookOf36Fields()
     return cobol(lines);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
-}
-
 // The row's cells up to サイズ (the import's 形式 is tested with the import).
 QString rowText(const F_Main& w, int row)
 {
