@@ -77,6 +77,23 @@ TEST(CopybookWriter, GroupsOccursAndLongLines)
               "               PIC S9(13)V99 SIGN LEADING SEPARATE.\n");
 }
 
+// A numbered group that comes again after rows outside every group opens a group of its own
+// (the open groups were forgotten, but not their labels, and the second TBL(2) reached past them).
+TEST(CopybookWriter, AGroupAgainAfterRowsOutsideIt)
+{
+    EXPECT_EQ(exported("R", {{"TBL(1)", "", "C(1)", "Text", "2", ""},
+                             {"TBL(2)", "", "C(2)", "Text", "2", ""},
+                             {"", "", "K", "Text", "1", ""},
+                             {"TBL(1)", "", "C(1)", "Text", "2", ""},
+                             {"TBL(2)", "", "C(2)", "Text", "2", ""}}),
+              "       01  R.\n"
+              "           05  TBL OCCURS 2 TIMES.\n"
+              "               10  C PIC XX.\n"
+              "           05  K PIC X.\n"
+              "           05  TBL OCCURS 2 TIMES.\n"
+              "               10  C PIC XX.\n");
+}
+
 TEST(CopybookWriter, RefusedRowsAreNamedUpToFive)
 {
     EXPECT_EQ(exported("R", {{"", "", "A B", "Text", "1", ""},
