@@ -2,8 +2,8 @@
 # of the project's libraries it reaches, so the coverage instrumentation the fuzzer steers by stays
 # in the fuzz targets: the libraries that the program and every other test link are built without.
 
-# Each fuzz target, its seed corpus and its dictionary, one "name;corpus;dict" line each, for
-# `make fuzz` (scripts/fuzz).
+# Each fuzz target, its seed corpus, its dictionary and its LeakSanitizer suppressions, one
+# "name;corpus;dict;suppressions" line each, for `make fuzz` (scripts/fuzz).
 set(QX_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
 file(WRITE ${QX_FUZZ_LIST} "")
 
@@ -61,16 +61,17 @@ function(qx_fuzz_copy lib out)
   set(${out} ${copy} PARENT_SCOPE)
 endfunction()
 
-# qx_add_fuzz(NAME SOURCES a.cpp ... LIBS lib ... CORPUS folder [DICT file] [INCLUDES folder ...]):
-# the fuzz target NAME over the instrumented copies of LIBS. CORPUS is its seed corpus, which a
-# test runs once (add_test with -runs=0 where the tests are declared, under if(QX_FUZZ)) and
-# `make fuzz` starts from. The target is made once the whole project is read, since the copies
+# qx_add_fuzz(NAME SOURCES a.cpp ... LIBS lib ... CORPUS folder [DICT file] [LSAN_SUPP file]
+# [INCLUDES folder ...]): the fuzz target NAME over the instrumented copies of LIBS. CORPUS is its
+# seed corpus, which a test runs once (add_test with -runs=0 where the tests are declared, under
+# if(QX_FUZZ)) and `make fuzz` starts from; LSAN_SUPP the leaks of outside libraries its runs
+# must not report, for both. The target is made once the whole project is read, since the copies
 # need every library they link to be declared, in whatever folder.
 function(qx_add_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;DICT;LSAN_SUPP" "SOURCES;LIBS;INCLUDES" ${ARGN})
   qx_fuzz_absolute_paths(sources ${CMAKE_CURRENT_SOURCE_DIR} ${F_SOURCES})
   qx_fuzz_absolute_paths(includes ${CMAKE_CURRENT_SOURCE_DIR} ${F_INCLUDES})
-  file(APPEND ${QX_FUZZ_LIST} "${name};${F_CORPUS};${F_DICT}\n")
+  file(APPEND ${QX_FUZZ_LIST} "${name};${F_CORPUS};${F_DICT};${F_LSAN_SUPP}\n")
   set(call "qx_add_fuzz_now([==[${name}]==] SOURCES")
   foreach(item IN LISTS sources)
     string(APPEND call " [==[${item}]==]")
