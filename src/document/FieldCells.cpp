@@ -51,9 +51,9 @@ QStringList typeNames()
 {
     // Built once: every タイプ cell an import reads is looked up in it.
     static const QStringList names{
-        QStringLiteral("Boolen"), QStringLiteral("Date"), QStringLiteral("Double"),
+        QStringLiteral("Boolen"),  QStringLiteral("Date"), QStringLiteral("Double"),
         QStringLiteral("Integer"), QStringLiteral("Long"), QStringLiteral("Single"),
-        QStringLiteral("Memo"), QStringLiteral("Text"), QStringLiteral("Variant")};
+        QStringLiteral("Memo"),    QStringLiteral("Text"), QStringLiteral("Variant")};
     return names;
 }
 

@@ -40,9 +40,8 @@ void LayoutDocument::setDataSettingText(int item, const QString& text)
 void configureFieldGrid(grid::GridModel& model)
 {
     const QStringList heads = fieldHeads();
-    for (int c = 1; c <= FieldColumns; ++c)
-        model.setHeadText(c, heads[c - 1]);
     for (int c = 1; c <= FieldColumns; ++c) {
+        model.setHeadText(c, heads[c - 1]);
         model.setColumnKind(c, fieldCellKind(c));
         model.setCellInput(c, {[c](const QString& text) { return fieldCellTakes(c, text); },
                                [c](const QString& text) { return fieldCellText(c, text); }});

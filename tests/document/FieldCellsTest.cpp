@@ -59,13 +59,14 @@ TEST(FieldCells, EachColumnTakesKeepsAndRefusesByItsRule)
 // The 形式 typed with the input method on is read as the picture it shows.
 TEST(FieldCells, FormIsReadByTheRepresentationParser)
 {
-    const repr::FieldCheck check =
-        doc::formCheck(2, QStringLiteral("ｓ９（４）　ｃｏｍｐ"), QStringLiteral("Long"),
-                       QStringLiteral(" 4 "));
+    const repr::FieldCheck check = doc::formCheck(2, QStringLiteral("ｓ９（４）　ｃｏｍｐ"),
+                                                  QStringLiteral("Long"), QStringLiteral(" 4 "));
     EXPECT_EQ(check.status, repr::FieldCheck::SizeDiffers);
-    EXPECT_EQ(check.message, QStringLiteral("行 2: 形式 S9(4) COMP は 2 バイト、サイズは 4 バイトです"));
-    EXPECT_EQ(doc::formHint(2, QString(), QStringLiteral("Integer"), QStringLiteral("0")).placeholder,
-              QString()); // no size, nothing assumed
+    EXPECT_EQ(check.message,
+              QStringLiteral("行 2: 形式 S9(4) COMP は 2 バイト、サイズは 4 バイトです"));
+    EXPECT_EQ(
+        doc::formHint(2, QString(), QStringLiteral("Integer"), QStringLiteral("0")).placeholder,
+        QString()); // no size, nothing assumed
 }
 
 TEST(FieldCells, ARefusedEditIsWordedForTheStatusLine)
@@ -73,9 +74,10 @@ TEST(FieldCells, ARefusedEditIsWordedForTheStatusLine)
     EXPECT_EQ(doc::editRefusal(3, doc::ColSize, QStringLiteral("12a")),
               QStringLiteral("行 3 のサイズ「12a」は入力できません（「a」は数字ではありません）。"
                              "0 から 99999 の整数を入力してください。"));
-    EXPECT_EQ(doc::editRefusal(12, doc::ColSize, QString(25, QLatin1Char('7'))),
-              QStringLiteral("行 12 のサイズ「77777777777777777777…」は入力できません（25 桁あります"
-                             "（5 桁まで））。0 から 99999 の整数を入力してください。"));
+    EXPECT_EQ(
+        doc::editRefusal(12, doc::ColSize, QString(25, QLatin1Char('7'))),
+        QStringLiteral("行 12 のサイズ「77777777777777777777…」は入力できません（25 桁あります"
+                       "（5 桁まで））。0 から 99999 の整数を入力してください。"));
     EXPECT_EQ(doc::editRefusal(2, doc::ColType, QStringLiteral("Txt")),
               QStringLiteral("行 2 のタイプ「Txt」は入力できません。"));
 }
