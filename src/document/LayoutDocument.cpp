@@ -1,7 +1,7 @@
 // The shape of the layout document's field grid, and a document over plain values.
 #include "LayoutDocument.h"
 
-#include "DerivedRepresentation.h"
+#include <utility>
 
 namespace doc {
 
@@ -13,37 +13,15 @@ QStringList headerCaptions()
             QStringLiteral("バージョン")};
 }
 
-QStringList fieldHeads()
-{
-    return {QStringLiteral("グループ"),     QStringLiteral("KEY"),
-            QStringLiteral("フィールド名"), QStringLiteral("フィールドID"),
-            QStringLiteral("タイプ"),       QStringLiteral("サイズ"),
-            QStringLiteral("形式")};
-}
-
-QString typeListText()
-{
-    return QStringLiteral("Boolen\tDate\tDouble\tInteger\tLong\tSingle\tMemo\tText\tVariant");
-}
-
 namespace {
 
 // An empty 形式 shows what its field is taken as; one not understood, or of another size than
 // サイズ, is marked with the status line's message.
-grid::CellHint formHint(const grid::GridModel& model, int row)
+grid::CellHint formCellHint(const grid::GridModel& model, int row)
 {
-    const QString form = model.cellText(row, ColForm);
-    const QString sizeText = model.cellText(row, ColSize);
-    bool isNumber = false;
-    const qint64 size = sizeText.trimmed().toLongLong(&isNumber);
-    const std::optional<qint64> known = isNumber ? std::optional<qint64>(size) : std::nullopt;
-    if (form.trimmed().isEmpty()) {
-        if (!isNumber || size <= 0)
-            return {};
-        return {repr::derive(model.cellText(row, ColType), size).normalised(), {}};
-    }
-    const repr::FieldCheck check = repr::checkField(row, form, model.cellText(row, ColType), known);
-    return {{}, check.message};
+    FormHint hint = formHint(row, model.cellText(row, ColForm), model.cellText(row, ColType),
+                             model.cellText(row, ColSize));
+    return {std::move(hint.placeholder), std::move(hint.problem)};
 }
 
 } // namespace
@@ -62,18 +40,18 @@ void LayoutDocument::setDataSettingText(int item, const QString& text)
 void configureFieldGrid(grid::GridModel& model)
 {
     const QStringList heads = fieldHeads();
-    for (int c = 1; c <= FieldColumns; ++c)
+    for (int c = 1; c <= FieldColumns; ++c) {
         model.setHeadText(c, heads[c - 1]);
-    model.setColumnKind(ColKey, grid::CellKind::CheckBox);
-    model.setColumnKind(ColType, grid::CellKind::List);
+        model.setColumnKind(c, fieldCellKind(c));
+        model.setCellInput(c, {[c](const QString& text) { return fieldCellTakes(c, text); },
+                               [c](const QString& text) { return fieldCellText(c, text); }});
+    }
     model.setTypeList(ColType, typeListText());
-    model.setColumnKind(ColSize, grid::CellKind::Integer);
     model.setColumnWidth(ColGroup, 16.87);
     model.setColumnWidth(ColKey, 8);
     model.setColumnWidth(ColName, 19.5);
     model.setColumnWidth(ColId, 16.37);
-    model.setColumnKind(ColForm, grid::CellKind::Code);
-    model.setCellHints(ColForm, formHint);
+    model.setCellHints(ColForm, formCellHint);
     model.setColumnWidth(ColForm, 19); // S9(13)V99 COMP-3 whole
 }
 

@@ -3,6 +3,7 @@
 // values, so one code path serves both.
 #pragma once
 
+#include "FieldCells.h"
 #include "GridModel.h"
 
 #include <QString>
@@ -25,17 +26,7 @@ enum HeaderField : int {
 };
 inline constexpr int HeaderCount = 7;
 
-// Field grid columns and size.
-enum FieldColumn : int {
-    ColGroup = 1, // "グループ"
-    ColKey,       // "KEY"
-    ColName,      // "フィールド名"
-    ColId,        // "フィールドID"
-    ColType,      // "タイプ"
-    ColSize,      // "サイズ"
-    ColForm,      // "形式": how the field's bytes are written; the sheet does not show it
-};
-inline constexpr int FieldColumns = 7;
+// Field grid rows; its columns and what their cells take are in FieldCells.h.
 inline constexpr int FieldRows = 500;
 
 // The staging grid that layout files store.
@@ -47,10 +38,9 @@ inline constexpr int StagingRows = 600;
 inline constexpr int DataSettingCount = 5;
 
 QStringList headerCaptions();
-QStringList fieldHeads();
-QString typeListText(); // the nine type names, tab-separated, "Boolen" first
 
-// A field grid with the heads, cell kinds, type list and widths of the main window's grid.
+// A field grid with the heads, cell kinds, type list, rules (FieldCells.h) and widths of the main
+// window's grid.
 std::unique_ptr<grid::GridModel> makeFieldGrid();
 void configureFieldGrid(grid::GridModel& model);
 std::unique_ptr<grid::GridModel> makeStagingGrid();

@@ -716,18 +716,7 @@ void F_Main::buildStatusLine()
 
 void F_Main::showEditRefusal(int row, int column, const QString& text, bool reverted)
 {
-    const QStringList heads = doc::fieldHeads();
-    const QString head = column >= 1 && column <= heads.size() ? heads[column - 1] : QString();
-    constexpr int Shown = 20; // characters of the refused text in the message
-    const QString shown = text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text;
-    QString message = QStringLiteral("行 %1 の%2「%3」は入力できません").arg(row).arg(head, shown);
-    if (column == doc::ColSize) {
-        const QString why = grid::GridModel::integerRefusal(text);
-        message += (why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why)) +
-                   QStringLiteral("。0 から 99999 の整数を入力してください。");
-    } else {
-        message += QStringLiteral("。");
-    }
+    QString message = doc::editRefusal(row, column, text);
     if (reverted)
         message += QStringLiteral("（元の値に戻しました）");
     m_refusal = message;

@@ -89,7 +89,7 @@ std::optional<importer::ImportedLayout> F_Main::readImport(const QString& path)
 {
     // A CSV file, or the refusal of a file of another kind.
     if (importer::importKindOf(path) != importer::ImportKind::Copybook)
-        return importer::importFile(path, QString(), *m_fieldGrid);
+        return importer::importFile(path, QString());
 
     const importer::Copybook copybook = importer::Copybook::read(importer::readSourceFile(path));
     // The records to choose from are the 01 records (and items before any 01); a 77 item is no

@@ -1,7 +1,7 @@
 // The status line's texts, from the field list that the generation run reads.
 #include "StatusLine.h"
 
-#include "DerivedRepresentation.h"
+#include "FieldCells.h"
 #include "LayoutDocument.h"
 #include "LayoutFields.h"
 #include "NumberReading.h"
@@ -43,11 +43,9 @@ QStringList formProblems(const grid::GridModel& fieldGrid)
         const QString form = fieldGrid.cellText(row, doc::ColForm);
         if (form.isEmpty())
             continue;
-        bool isNumber = false;
-        const qint64 size = fieldGrid.cellText(row, doc::ColSize).trimmed().toLongLong(&isNumber);
         const repr::FieldCheck check =
-            repr::checkField(row, form, fieldGrid.cellText(row, doc::ColType),
-                             isNumber ? std::optional<qint64>(size) : std::nullopt);
+            doc::formCheck(row, form, fieldGrid.cellText(row, doc::ColType),
+                           fieldGrid.cellText(row, doc::ColSize));
         if (!check.ok())
             problems << check.message;
     }

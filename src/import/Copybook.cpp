@@ -2,6 +2,7 @@
 #include "Copybook.h"
 
 #include "CopybookEntries.h"
+#include "FieldCells.h"
 #include "QxError.h"
 #include "RecordGeometry.h"
 #include "SheetBasics.h"
@@ -264,10 +265,10 @@ private:
                                .arg(doc::FieldRows)
                                .arg(m_total >= kHuge ? QStringLiteral("1 兆項目以上")
                                                      : QStringLiteral("%1 項目").arg(m_total)));
-        if (e.size > grid::IntegerCellMax)
+        if (e.size > doc::SizeMax)
             refuse(e.line, QStringLiteral("「%1」のサイズ %2は %3 を超えています。")
                                .arg(e.label(), bytesText(e.size))
-                               .arg(grid::IntegerCellMax));
+                               .arg(doc::SizeMax));
         FieldRow row{group,
                      QStringLiteral("0"),
                      e.comment.isEmpty() ? e.label() : e.comment,

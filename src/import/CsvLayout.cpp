@@ -2,6 +2,7 @@
 #include "CsvLayout.h"
 
 #include "CsvReader.h"
+#include "FieldCells.h"
 #include "QxError.h"
 #include "SaveFile.h"
 #include "SheetBasics.h"
@@ -33,26 +34,6 @@ QString unguard(const QString& text)
         (isFormulaStart(text[1]) || text[1] == QLatin1Char('\'')))
         return text.mid(1);
     return text;
-}
-
-// Why the grid's cell of that column would not take the text.
-QString refusal(const grid::GridModel& fieldGrid, int column, const QString& text)
-{
-    switch (fieldGrid.columnKind(column)) {
-    case grid::CellKind::CheckBox:
-        return QStringLiteral("「%1」は 1（チェックあり）か 0 か空で書きます。").arg(text);
-    case grid::CellKind::List:
-        return QStringLiteral("「%1」は一覧（%2）にありません。")
-            .arg(text, fieldGrid.typeList(column).join(QStringLiteral(", ")));
-    case grid::CellKind::Integer:
-        return QStringLiteral("「%1」は 0 から %2 までの整数ではありません。")
-            .arg(text)
-            .arg(grid::IntegerCellMax);
-    case grid::CellKind::Text:
-    case grid::CellKind::Code:
-        break;
-    }
-    return QStringLiteral("「%1」はこの列に入りません。").arg(text);
 }
 
 bool holdsControlCharacter(const QString& text)
@@ -164,13 +145,12 @@ HeadRow headRowOf(const CsvRecord& first)
     return HeadRow::None;
 }
 
-// Takes the field rows after the head row one by one: checks every cell as the grid's cell would
-// take it, and keeps the rows. Blank rows are only counted until a row with text follows, since
-// the blank rows at the end are dropped; the 501st row ends the reading.
+// Takes the field rows after the head row one by one: checks every cell by the field cells' rule,
+// as the grid's cell would take it, and keeps the rows. Blank rows are only counted until a row
+// with text follows, since the blank rows at the end are dropped; the 501st row ends the reading.
 class RowReader {
 public:
-    RowReader(const grid::GridModel& grid, HeadRow head)
-        : m_grid(grid), m_columns(head == HeadRow::Six ? doc::ColSize : doc::ColForm)
+    explicit RowReader(HeadRow head) : m_columns(head == HeadRow::Six ? doc::ColSize : doc::ColForm)
     {
     }
 
@@ -243,11 +223,11 @@ private:
                                       .arg(fx::MaxCellText));
                 continue;
             }
-            if (!m_grid.acceptsText(column, text)) {
-                problem(place() + refusal(m_grid, column, text));
+            if (!doc::fieldCellTakes(column, text)) {
+                problem(place() + doc::fieldCellRefusal(column, text));
                 continue;
             }
-            row[c] = m_grid.inputText(column, text);
+            row[c] = doc::fieldCellText(column, text);
         }
         return row;
     }
@@ -257,7 +237,6 @@ private:
         return doc::fieldHeads().mid(0, m_columns).join(QStringLiteral(", "));
     }
 
-    const grid::GridModel& m_grid;
     const int m_columns;
     ImportedLayout m_layout;
     qint64 m_blanks = 0;
@@ -268,7 +247,7 @@ private:
 
 } // namespace
 
-ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fieldGrid)
+ImportedLayout readCsvLayout(const QByteArray& bytes)
 {
     const QString text = decodeSource(bytes, ControlCharacters::Kept).text;
     CsvReader reader(text);
@@ -277,7 +256,7 @@ ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fie
     if (!reader.next(record))
         throw qx::Error(QStringLiteral("CSV を取り込めません。フィールド行がありません。"));
     const HeadRow head = headRowOf(record);
-    RowReader rows(fieldGrid, head);
+    RowReader rows(head);
     if (head == HeadRow::None)
         rows.add(record);
     while (reader.next(record))

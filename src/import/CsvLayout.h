@@ -11,12 +11,17 @@ namespace importer {
 
 // Reads CSV (UTF-8 with or without a byte order mark, or CP932; CR LF, LF or CR line ends; with
 // or without the head row, which may add a seventh column 形式 that is not kept) as field rows.
-// Every cell must be what the field grid's cell would take when typed and at most 32,767
-// characters; otherwise, and for more than 500 rows or more than six columns, throws qx::Error
-// naming the line and column of the first problems (up to five). A first row that looks like a
-// head row but is not that one, or that is separated by tabs or semicolons, is refused naming
-// what it holds.
-ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& fieldGrid);
+// Every cell must be what the field grid's cell would take when typed (FieldCells.h) and at most
+// 32,767 characters; otherwise, and for more than 500 rows or more than six columns, throws
+// qx::Error naming the line and column of the first problems (up to five). A first row that looks
+// like a head row but is not that one, or that is separated by tabs or semicolons, is refused
+// naming what it holds.
+ImportedLayout readCsvLayout(const QByteArray& bytes);
+// The same, for a caller that holds the field grid: its cells take what FieldCells.h says.
+inline ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& /*fieldGrid*/)
+{
+    return readCsvLayout(bytes);
+}
 
 // The field grid's rows up to the last one that holds any text, after the head row, as UTF-8
 // with a byte order mark and CR LF line ends. Cells go out as they stand, quoted where they hold

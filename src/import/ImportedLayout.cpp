@@ -40,14 +40,13 @@ ImportKind importKindOf(const QString& path)
     return ImportKind::None;
 }
 
-ImportedLayout importFile(const QString& path, const QString& recordName,
-                          const grid::GridModel& fieldGrid)
+ImportedLayout importFile(const QString& path, const QString& recordName)
 {
     switch (importKindOf(path)) {
     case ImportKind::Copybook:
         return Copybook::read(readSourceFile(path)).layout(recordName);
     case ImportKind::Csv:
-        return readCsvLayout(readSourceFile(path), fieldGrid);
+        return readCsvLayout(readSourceFile(path));
     case ImportKind::None:
         break;
     }

@@ -32,8 +32,13 @@ void applyLayout(const ImportedLayout& layout, doc::LayoutDocument& document);
 // Reads a copybook (.cpy, .cbl, .cob, .copy) or a CSV file (.csv), by its extension, as field
 // rows for the document's field grid. recordName chooses one of a copybook's records (empty: the
 // first). Throws qx::Error with the reason, in Japanese, when the file cannot be imported.
-ImportedLayout importFile(const QString& path, const QString& recordName,
-                          const grid::GridModel& fieldGrid);
+ImportedLayout importFile(const QString& path, const QString& recordName);
+// The same, for a caller that holds the field grid: its cells take what FieldCells.h says.
+inline ImportedLayout importFile(const QString& path, const QString& recordName,
+                                 const grid::GridModel& /*fieldGrid*/)
+{
+    return importFile(path, recordName);
+}
 
 enum class ImportKind { None, Copybook, Csv };
 ImportKind importKindOf(const QString& path);

@@ -11,9 +11,6 @@ namespace repr {
 
 namespace {
 
-// The largest field a layout holds (サイズ is at most 99999).
-constexpr qint64 kMaxBytes = 99999;
-
 enum class Usage { Display, National, Display1, Packed, Binary, NativeBinary, Comp1, Comp2 };
 
 struct Word {
@@ -312,11 +309,11 @@ bool combine(const Clauses& c, ParseResult& r)
             v.size = numeric ? p.digits + (c.separate ? 1 : 0) : p.positions;
         break;
     }
-    if (v.size > kMaxBytes)
+    if (v.size > MaxFieldBytes)
         return fail(r, c.picturePosition,
                     QStringLiteral("%1 バイトは一つの項目の上限 %2 バイトを超えています")
                         .arg(v.size)
-                        .arg(kMaxBytes));
+                        .arg(MaxFieldBytes));
     const bool edited = p.cls == Picture::NumericEdited || p.cls == Picture::AlphanumericEdited ||
                         p.cls == Picture::NationalEdited;
     v.picture = edited ? p.written : compactPicture(p.runs);

@@ -7,6 +7,10 @@
 
 namespace repr {
 
+// The largest field a layout holds, in bytes: a picture of more is refused, and the field cells'
+// rule takes no larger サイズ (doc::SizeMax).
+inline constexpr qint64 MaxFieldBytes = 99999;
+
 enum class Kind : quint8 {
     Alphanumeric,       // X, or A X 9 mixed
     Alphabetic,         // A

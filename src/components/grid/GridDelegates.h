@@ -1,5 +1,6 @@
 // One delegate per cell kind of the grid view. Delegates only move values between an editor and
-// the model; what a cell accepts is decided by the model, when the edit is committed.
+// the model; what a cell accepts is decided by the model's rule of its column, when the edit is
+// committed.
 #pragma once
 
 #include "GridModel.h"
@@ -68,8 +69,8 @@ private:
 };
 
 // Whole numbers: a line edit that takes whatever is typed, right-aligned, with no input-method
-// composition. Nothing typed is changed or dropped; the model refuses a text that is no whole
-// number from 0 to 99999 when the edit is committed.
+// composition. Nothing typed is changed or dropped; the column's rule refuses a text that is no
+// number it takes when the edit is committed.
 class IntegerDelegate : public TextDelegate {
 public:
     using TextDelegate::TextDelegate;

@@ -1,8 +1,6 @@
-// The grid component's model: the cells' texts, the columns' kinds, lists, heads, widths and hints,
-// and what a cell of each kind takes.
+// The grid component's model: the cells' texts, the columns' kinds, lists, heads, widths, hints
+// and rules.
 #include "GridModel.h"
-
-#include "TypedText.h"
 
 #include <algorithm>
 #include <utility>
@@ -153,73 +151,26 @@ double GridModel::columnWidth(int column) const
     return 0;
 }
 
-bool GridModel::acceptsUserText(CellKind kind, const QString& text)
+void GridModel::setCellInput(int column, CellInput input)
 {
-    if (kind != CellKind::Integer || text.isEmpty())
+    if (column >= 1 && column <= m_columns)
+        m_columnInfo[static_cast<size_t>(column)].input = std::move(input);
+}
+
+bool GridModel::acceptsText(int column, const QString& text) const
+{
+    if (column < 1 || column > m_columns)
         return true;
-    if (text.size() > 5)
-        return false;
-    for (QChar ch : text)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
-    return text.toInt() <= IntegerCellMax;
+    const CellInput& input = m_columnInfo[static_cast<size_t>(column)].input;
+    return !input.accepts || input.accepts(text);
 }
 
 QString GridModel::inputText(int column, const QString& text) const
 {
-    return columnKind(column) == CellKind::Integer ? fx::asciiForms(text) : text;
-}
-
-bool GridModel::acceptsText(int column, const QString& input) const
-{
-    const QString text = inputText(column, input);
-    if (text.isEmpty())
-        return true;
-    switch (columnKind(column)) {
-    case CellKind::Text:
-    case CellKind::Code:
-        return true;
-    case CellKind::CheckBox:
-        return text == QLatin1String("0") || text == QLatin1String("1");
-    case CellKind::List:
-        return typeList(column).contains(text);
-    case CellKind::Integer:
-        return acceptsUserText(CellKind::Integer, text);
-    }
-    return false;
-}
-
-// A character the user cannot tell from others by its look, named in words.
-static QString shownCharacter(QChar ch)
-{
-    if (ch == QLatin1Char(' '))
-        return QStringLiteral("空白");
-    if (ch.unicode() == 0x3000)
-        return QStringLiteral("全角の空白");
-    if (!ch.isPrint() || ch.category() == QChar::Separator_Space)
-        return QStringLiteral("U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("「%1」").arg(ch);
-}
-
-QString GridModel::integerRefusal(const QString& typed)
-{
-    if (acceptsUserText(CellKind::Integer, fx::asciiForms(typed)))
-        return {};
-    const QString text = fx::asciiForms(typed);
-    QString reason;
-    const auto other = std::find_if(text.begin(), text.end(), [](QChar ch) {
-        return ch < QLatin1Char('0') || ch > QLatin1Char('9');
-    });
-    if (other != text.end())
-        reason = QStringLiteral("%1は数字ではありません")
-                     .arg(shownCharacter(typed[other - text.begin()]));
-    else if (text.size() > 5)
-        reason = QStringLiteral("%1 桁あります（5 桁まで）").arg(text.size());
-    else
-        reason = QStringLiteral("%1 は %2 を超えています").arg(text).arg(IntegerCellMax);
-    if (text != typed && other == text.end())
-        reason += QStringLiteral("（全角の数字は半角の数字として読みます）");
-    return reason;
+    if (column < 1 || column > m_columns)
+        return text;
+    const CellInput& input = m_columnInfo[static_cast<size_t>(column)].input;
+    return input.kept ? input.kept(text) : text;
 }
 
 } // namespace grid

@@ -6,6 +6,8 @@
 // read and written by layoutfile/GridFile.h.
 #pragma once
 
+#include "CellKind.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -14,10 +16,6 @@
 #include <vector>
 
 namespace grid {
-
-// Code: text of Latin letters, digits and signs (a COBOL picture); its editor takes no
-// input-method composition.
-enum class CellKind { Text, CheckBox, List, Integer, Code };
 
 // What a column shows beside a cell's text, computed from its row when the cell is painted; the
 // cell's text is not changed. placeholder: shown greyed while the cell is empty. problem: when
@@ -45,7 +43,13 @@ enum Action : int {
     ActionClipboardPaste = 24,
 };
 
-inline constexpr int IntegerCellMax = 99999;
+// What the cells of a column take from an edit, a paste or an import, as the grid's owner rules
+// it: `accepts` whether a cell takes the text as given, `kept` the text the cell then keeps
+// for it. A column without a rule takes any text as given.
+struct CellInput {
+    std::function<bool(const QString& text)> accepts;
+    std::function<QString(const QString& text)> kept;
+};
 
 // Where the clipboard actions put and take a block of cell texts, row by row. The view installs
 // the system clipboard; a grid without one (the headless staging grid) ignores those actions.
@@ -149,19 +153,13 @@ public:
     // selects the block it pasted.
     void setClipboard(GridClipboard* clipboard) { m_clipboard = clipboard; }
 
-    // Whether a user edit of the given text is allowed in a cell of that kind.
-    static bool acceptsUserText(CellKind kind, const QString& text);
-    // Whether a cell of the column may take the text from an edit or a paste: any text in a text
-    // column, "1"/"0" in a check box, an item of the list, a whole number from 0 to 99999 (its
-    // digits half- or full-width); empty text everywhere.
+    // The rule of the column's cells; an empty rule takes any text as given.
+    void setCellInput(int column, CellInput input);
+    // Whether a cell of the column may take the text from an edit or a paste, by its rule.
     bool acceptsText(int column, const QString& text) const;
-    // The text a cell of the column keeps for a text typed, pasted or imported into it: in a
-    // whole-number column full-width forms (what a Japanese input method writes) read as the
-    // ASCII characters they show, as the sheet reads typed numbers; elsewhere the text as given.
+    // The text a cell of the column keeps for a text typed, pasted or imported into it, by its
+    // rule.
     QString inputText(int column, const QString& text) const;
-    // Why a whole-number cell refuses the text, in words for the user
-    // ("「a」は数字ではありません"); empty when it takes it.
-    static QString integerRefusal(const QString& text);
     // Whether a check box cell holding the text shows ticked: a number other than 0.
     static bool isTicked(const QString& text);
 
@@ -184,6 +182,7 @@ private:
         QString head;
         double width = 0;
         CellHints hints;
+        CellInput input;
     };
 
     bool inData(int row, int column) const

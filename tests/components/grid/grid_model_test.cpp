@@ -298,5 +298,5 @@ TEST(GridModel, FullWidthSizesAreTakenAsTheirDigits)
     EXPECT_EQ(g->inputText(doc::ColName, QStringLiteral("項目１")), QStringLiteral("項目１"));
     EXPECT_TRUE(g->setData(g->index(4, doc::ColSize - 1), QStringLiteral("０８"), Qt::EditRole));
     EXPECT_EQ(g->cellText(5, doc::ColSize), QStringLiteral("08"));
-    EXPECT_EQ(GridModel::integerRefusal(QStringLiteral("１０")), QString());
+    EXPECT_EQ(doc::sizeRefusal(QStringLiteral("１０")), QString());
 }
