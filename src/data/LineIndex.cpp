@@ -24,7 +24,8 @@ void LineIndex::build(const MappedFile& file, const std::atomic<bool>& cancel,
     while (at < size) {
         if (cancel.load(std::memory_order_relaxed))
             return;
-        const qint64 n = file.readAt(at, block.data(), std::min<qint64>(size - at, qint64(block.size())));
+        const qint64 n =
+            file.readAt(at, block.data(), std::min<qint64>(size - at, qint64(block.size())));
         if (n <= 0)
             break; // shortened meanwhile: the watcher reads the file again
         const char* p = block.data();
