@@ -7,8 +7,10 @@
 # Lines (--lf or --crlf): 100-byte records each ended by LF or CR LF, written out whole (the
 # lines must be there to be counted), with a short and a long line near the end; the viewer
 # counts the lines in the background and goes to the last one once they are counted.
+# The lines read as fixed-length records (--lf-as-fixed): 101 bytes a line against 100 a record,
+# so nearly every record is faulty and no two alike, the fault count's hardest case.
 # The fault count is given QX_SCAN_SECONDS (20) to run.
-# Usage: bench/data/data-viewer-2gb.sh [--lf|--crlf]   (after `make build`)
+# Usage: bench/data/data-viewer-2gb.sh [--lf|--crlf|--lf-as-fixed]   (after `make build`)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 probe="$root/build/bin/data_viewer_probe"
@@ -16,11 +18,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 file="$work/large.dat"
 ending=""
+fixed=""
 case "${1:-}" in
   "") ;;
   --lf) ending=$'\n' ;;
   --crlf) ending=$'\r\n' ;;
-  *) echo "usage: $0 [--lf|--crlf]" >&2; exit 2 ;;
+  --lf-as-fixed) ending=$'\n' fixed=1 ;;
+  *) echo "usage: $0 [--lf|--crlf|--lf-as-fixed]" >&2; exit 2 ;;
 esac
 
 record() { # one 100-byte record
@@ -41,6 +45,7 @@ else
   for _ in $(seq 1 "$copies"); do cat "$work/block"; done >"$file"
   { printf 'SHORT%s' "$ending"; record 1; record 2; printf '%s' "$ending"; record 3; } >>"$file"
   args=(--delimiter "$([ "$ending" = $'\n' ] && echo LF || echo CRLF)" "$file")
+  [ -z "$fixed" ] || args=("$file")
 fi
 ls -l "$file" | awk '{ printf "file %.2f GiB\n", $5 / 1024 / 1024 / 1024 }'
 /usr/bin/time -f "whole process: %e s, peak %M KiB" "$probe" "${args[@]}" "${QX_SCAN_SECONDS:-20}"

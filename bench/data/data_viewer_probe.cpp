@@ -88,6 +88,7 @@ int main(int argc, char** argv)
     window.show();
     waitForPaint(counter);
     const double first = clock.nsecsElapsed() / 1e6;
+    const QString firstStatus = window.statusText();
 
     const double limit = argc == 3 ? std::atof(argv[2]) : 30;
     // The lines are counted in the background; the last record is there once they are.
@@ -110,8 +111,8 @@ int main(int argc, char** argv)
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("records %lld\nfirst screen %.1f ms\n",
-                static_cast<long long>(window.model()->places()), first);
+    std::printf("first screen %.1f ms: %s\n", first, firstStatus.toUtf8().constData());
+    std::printf("records %lld\n", static_cast<long long>(window.model()->places()));
     if (!delimiter.isEmpty())
         std::printf("lines counted after %.1f ms\n", counted);
     std::printf("last record %.1f ms\nafter %.1f s more: %s\npeak memory %ld MiB\n", last, scan,

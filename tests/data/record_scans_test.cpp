@@ -23,7 +23,7 @@ using rec::RecordDelimiter;
 
 constexpr qint64 Long = qint64(70) << 10; // past the index's 64 KiB between kept starts
 constexpr qint64 Huge = qint64(3) << 19;  // past the passes' 1 MiB block
-constexpr qint64 FieldsLength = 23;        // of someFields()
+constexpr qint64 FieldsLength = 23;       // of someFields()
 constexpr qint64 FieldsLengthOfGood = FieldsLength;
 
 class Files : public testing::Test {
@@ -71,7 +71,9 @@ std::vector<rec::RecordSpan> splitterLines(const QByteArray& bytes, qint64 lengt
 QByteArray goodRecord(std::mt19937& random)
 {
     std::uniform_int_distribution<int> digit(0, 3);
-    QByteArray r("ABCD00000\x00\x12\x3C\x00\x10" "202601311", int(FieldsLengthOfGood));
+    QByteArray r("ABCD00000\x00\x12\x3C\x00\x10"
+                 "202601311",
+                 int(FieldsLengthOfGood));
     r[3] = char('A' + digit(random));
     r[8] = char('0' + digit(random));
     r[11] = char(0x3C + digit(random) % 2); // C or D: plus or minus
@@ -251,12 +253,9 @@ TEST_F(Files, FindGoesOnFromARecordAndRoundOverLines)
         int field;
         qint64 from, row;
     } cases[] = {
-        {"4711", 0, 0, 4712},
-        {"4711", 0, 4713, 4712}, // round past the end
-        {"4711", -1, 4712, 4712},
-        {"12", 1, 2000, 2000}, // QTY reads 00012 as 12
-        {"4711", 1, 0, -1},
-        {"----", 0, 10, 123}, // the long line's first bytes
+        {"4711", 0, 0, 4712},     {"4711", 0, 4713, 4712}, // round past the end
+        {"4711", -1, 4712, 4712}, {"12", 1, 2000, 2000},   // QTY reads 00012 as 12
+        {"4711", 1, 0, -1},       {"----", 0, 10, 123},    // the long line's first bytes
     };
     for (const auto& c : cases) {
         data::ScanControl control;
