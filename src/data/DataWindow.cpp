@@ -125,12 +125,12 @@ void DataWindow::buildFindBar(QWidget* bar)
     connect(m_goTo, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const qint64 number = m_goTo->text().remove(QLatin1Char(',')).trimmed().toLongLong(&ok);
-        if (ok && !goToRecord(number) && counting() && number > m_model->places())
-            setNote(QStringLiteral("レコード「%1」までは、まだ数えていません").arg(m_goTo->text()));
-        else if (!ok || !goToRecord(number))
-            setNote(QStringLiteral("レコード「%1」はありません").arg(m_goTo->text()));
-        else
+        if (ok && goToRecord(number))
             m_table->setFocus();
+        else if (ok && counting() && number > m_model->places())
+            setNote(QStringLiteral("レコード「%1」までは、まだ数えていません").arg(m_goTo->text()));
+        else
+            setNote(QStringLiteral("レコード「%1」はありません").arg(m_goTo->text()));
     });
     connect(m_findText, &QLineEdit::returnPressed, this,
             [this] { findNext(m_findText->text(), m_findField->currentIndex() - 1); });

@@ -126,10 +126,10 @@ RecordRow RecordTableModel::decode(qint64 index) const
     const qint64 held = extent.found ? m_file->bytes(extent.offset, extent.size, &bytes) : 0;
     if (held == 0)
         bytes = "";
-    row.size = extent.size;
     row.partial = !m_geometry.delimited() && extent.size < m_geometry.length;
     row.cut = !extent.found || held < extent.size;
-    row.lengthFault = m_geometry.lengthFault(extent.size);
+    if (extent.found)
+        row.lengthFault = m_geometry.lengthFault(extent.size);
     m_decoder->decode(bytes, held, m_decoded);
     const size_t fields = m_layout.fields.size();
     row.bad.assign(fields, false);
@@ -203,7 +203,8 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         if (recordIndex < 0)
             return {};
         const bool partial = m_geometry.leftover > 0 && recordIndex == m_geometry.count - 1;
-        if (m_geometry.delimited() && role != Qt::DisplayRole) {
+        if (m_geometry.delimited() &&
+            (role == Qt::ToolTipRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
             // A line of another length is a fault of the record: its number red, the reason
             // its tooltip.
             const RecordRow& row = record(recordIndex);
@@ -211,11 +212,8 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
                 return {};
             if (role == Qt::ToolTipRole)
                 return row.lengthFault;
-            if (role == Qt::ForegroundRole)
-                return QBrush(QColor(0xC0, 0, 0));
-            if (role == Qt::BackgroundRole)
-                return QBrush(QColor(0xFF, 0xDD, 0xDD));
-            return {};
+            return role == Qt::ForegroundRole ? QBrush(QColor(0xC0, 0, 0))
+                                              : QBrush(QColor(0xFF, 0xDD, 0xDD));
         }
         if (role == Qt::DisplayRole)
             return partial ? groupedNumber(recordIndex + 1) + QStringLiteral(" (途中まで)")

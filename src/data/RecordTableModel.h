@@ -24,7 +24,6 @@ struct RecordRow {
     bool partial = false;  // the file ends inside the record
     bool cut = false;      // the file on disk is shorter now than the record's end
     QString lengthFault;   // a line of another length than the record: why it is a fault
-    qint64 size = 0;       // the record's bytes in the file (a line's without its delimiter)
 };
 
 class RecordTableModel : public QAbstractTableModel {
