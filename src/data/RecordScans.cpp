@@ -237,8 +237,12 @@ FaultCheck::FaultCheck(const std::vector<rec::Field>& fields, const rec::DataSet
     for (const rec::Field& f : fields) {
         rec::Field alone = f;
         alone.offset = 0;
-        m_fields.push_back(
-            One{rec::RecordDecoder({alone}, settings), f.offset, f.representation.size, {}, false});
+        m_fields.push_back(One{rec::RecordDecoder({alone}, settings),
+                               f.offset,
+                               f.representation.size,
+                               {},
+                               false,
+                               false});
         m_order.push_back(m_order.size());
     }
 }
@@ -250,13 +254,14 @@ bool FaultCheck::faulty(const char* record, qint64 held)
         bool bad = f.offset < 0 || f.size < 0 || f.offset + f.size > held;
         if (!bad) {
             const char* bytes = record + f.offset;
-            if (f.last.size() == size_t(f.size) &&
+            if (f.checked && f.last.size() == size_t(f.size) &&
                 std::memcmp(f.last.data(), bytes, f.last.size()) == 0) {
                 bad = f.lastFaulty;
             } else {
                 bad = !f.decoder.check(bytes, f.size, m_faults);
                 f.last.assign(bytes, size_t(f.size));
                 f.lastFaulty = bad;
+                f.checked = true;
             }
         }
         if (bad) {

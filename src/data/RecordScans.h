@@ -51,8 +51,9 @@ private:
     struct One {
         rec::RecordDecoder decoder; // of the field alone, at offset 0
         qint64 offset, size;
-        std::string last; // the bytes checked last, and their answer
+        std::string last; // the bytes checked last, and their answer, once checked
         bool lastFaulty = false;
+        bool checked = false;
     };
     std::vector<One> m_fields;
     std::vector<size_t> m_order; // the fields in the order they are checked

@@ -237,6 +237,23 @@ TEST_F(Files, TheFaultCountAgreesWithTheDecoder)
     EXPECT_EQ(members(found), decoderFaults(records, FieldsLength, false));
 }
 
+// A field of no bytes the decoder cannot read is a fault every time, the first time too (no
+// bytes are the same as none checked before).
+TEST(FaultCheck, AFieldOfNoBytesIsChecked)
+{
+    repr::Representation none;
+    none.kind = repr::Kind::Packed; // a packed field has at least one byte
+    none.size = 0;
+    const std::vector<rec::Field> fields = {{QStringLiteral("A"), 0, repr::derive(u"Text", 4)},
+                                            {QStringLiteral("B"), 2, none}};
+    rec::RecordDecoder decoder(fields, {});
+    std::vector<rec::FieldFault> faults;
+    ASSERT_FALSE(decoder.check("ABCD", 4, faults));
+    data::FaultCheck check(fields, {});
+    EXPECT_TRUE(check.faulty("ABCD", 4));
+    EXPECT_TRUE(check.faulty("ABCD", 4));
+}
+
 TEST_F(Files, FindGoesOnFromARecordAndRoundOverLines)
 {
     QByteArray bytes;
