@@ -445,6 +445,18 @@ private slots:
         QTest::keyClick(m_viewer->table(), Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(model->recordAt(m_viewer->table()->currentIndex().row()), 6);
 
+        // LF lines read as CR LF ones: the lines counted stay, the CR of record 6 is its end now.
+        if (delimiter == QStringLiteral("LF")) {
+            (*m_main)->history().perform(QStringLiteral("データ形式"), [&] {
+                (*m_main)->setDataSettingText(2, QStringLiteral("CRLF"));
+            });
+            QVERIFY(!m_viewer->counting());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+            QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(4));
+            QCOMPARE(model->headerData(5, Qt::Vertical, Qt::ToolTipRole).toString(), QString());
+            QCOMPARE(cell(5, 0), QStringLiteral("D004"));
+        }
+
         // Back to fixed-length records: the same bytes by the record length.
         (*m_main)->history().perform(QStringLiteral("データ形式"),
                                      [&] { (*m_main)->setDataSettingText(2, QString()); });
@@ -469,6 +481,30 @@ private slots:
         QTRY_COMPARE(m_viewer->model()->rowCount(), 10);
         QCOMPARE(m_viewer->noteText(), QStringLiteral("ファイルが変更されたので読み直しました"));
         QCOMPARE(cell(9, 0), QStringLiteral("A001"));
+    }
+
+    // The same with lines: a line past the new end is missing, not read, until the watcher's
+    // event reads the file and counts its lines again.
+    void aFileOfLinesThatShrinksIsReadAgain()
+    {
+        (*m_main)->history().perform(QStringLiteral("データ形式"), [&] {
+            (*m_main)->setDataSettingText(2, QStringLiteral("LF"));
+        });
+        QByteArray lines;
+        for (int i = 0; i < 1000; ++i)
+            lines += sampleBytes().left(18) + '\n';
+        writeFile(m_path, lines);
+        QTRY_COMPARE(m_viewer->model()->rowCount(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning() && !m_viewer->counting(), ScanTimeout);
+        QCOMPARE(::truncate(QFile::encodeName(m_path).constData(), 19 * 10), 0);
+        QCOMPARE(cell(999, 0, Qt::ToolTipRole),
+                 QStringLiteral("レコードにこの項目のバイトがありません"));
+        QCOMPARE(m_viewer->model()->headerData(999, Qt::Vertical, Qt::ToolTipRole).toString(),
+                 QString());
+        QTRY_COMPARE(m_viewer->model()->rowCount(), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning() && !m_viewer->counting(), ScanTimeout);
+        QCOMPARE(cell(9, 0), QStringLiteral("A001"));
+        QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(0));
     }
 };
 
