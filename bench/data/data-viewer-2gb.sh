@@ -8,9 +8,10 @@
 # lines must be there to be counted), with a short and a long line near the end; the viewer
 # counts the lines in the background and goes to the last one once they are counted.
 # The lines read as fixed-length records (--lf-as-fixed): 101 bytes a line against 100 a record,
-# so nearly every record is faulty and no two alike, the fault count's hardest case.
+# so nearly every record is faulty, in one field or another. Random bytes (--random) as
+# fixed-length records: every record faulty, in every field, no two alike.
 # The fault count is given QX_SCAN_SECONDS (20) to run.
-# Usage: bench/data/data-viewer-2gb.sh [--lf|--crlf|--lf-as-fixed]   (after `make build`)
+# Usage: bench/data/data-viewer-2gb.sh [--lf|--crlf|--lf-as-fixed|--random]   (after `make build`)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 probe="$root/build/bin/data_viewer_probe"
@@ -24,7 +25,8 @@ case "${1:-}" in
   --lf) ending=$'\n' ;;
   --crlf) ending=$'\r\n' ;;
   --lf-as-fixed) ending=$'\n' fixed=1 ;;
-  *) echo "usage: $0 [--lf|--crlf|--lf-as-fixed]" >&2; exit 2 ;;
+  --random) fixed=random ;;
+  *) echo "usage: $0 [--lf|--crlf|--lf-as-fixed|--random]" >&2; exit 2 ;;
 esac
 
 record() { # one 100-byte record
@@ -32,7 +34,10 @@ record() { # one 100-byte record
     "2026/01/31" "$1" "NOTE"
 }
 { for i in $(seq 1 200); do record "$i"; printf '%s' "$ending"; done; } >"$work/head"
-if [ -z "$ending" ]; then
+if [ "$fixed" = random ]; then
+  head -c 2G /dev/urandom >"$file"
+  args=("$file")
+elif [ -z "$ending" ]; then
   truncate -s 2G "$file"
   dd if="$work/head" of="$file" conv=notrunc status=none
   dd if="$work/head" of="$file" bs=100 seek=$((2 * 1024 * 1024 * 1024 / 100 - 200)) \
