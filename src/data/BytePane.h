@@ -29,6 +29,7 @@ public:
     void setRecord(const QByteArray& bytes, qint64 recordLength, std::vector<qint64> fieldStarts,
                    std::vector<qint64> fieldEnds, std::vector<bool> faulty);
     void setCodePage(cp::CodePage page);
+    const QByteArray& bytes() const { return m_bytes; }
     void setCurrentField(int field);
     int currentField() const { return m_current; }
     // The field holding a byte of the record, or -1.

@@ -30,15 +30,11 @@ DataLayout readDataLayout(const doc::LayoutDocument& document)
                                             check.ok() ? QString() : check.message, field.isKey()});
     }
     // The layout's data settings (データ形式); a text this version does not know keeps its
-    // default. The viewer reads records of fixed length: with a delimiter it says so.
+    // default.
     std::array<QString, repr::DataSettings::TextCount> texts;
     for (int item = 1; item <= repr::DataSettings::TextCount; ++item)
         texts[size_t(item - 1)] = document.dataSettingText(item);
     layout.settings = rec::decoderSettings(repr::DataSettings::fromTexts(texts));
-    if (layout.settings.delimiter != rec::RecordDelimiter::None && layout.problem.isEmpty())
-        layout.problem =
-            QStringLiteral("レコード区切りのあるファイルは、ここではレコードの長さ"
-                           "ごとに区切って表示します（qxlayout dump は行ごとに読みます）。");
     bool ok = false;
     const qint64 size = document.headerText(doc::HeaderRecSize).trimmed().toLongLong(&ok);
     layout.recordSize = ok && size > 0 ? size : 0;

@@ -19,7 +19,8 @@ namespace data {
 
 namespace {
 constexpr int MaxCopiedRows = 100000;
-}
+constexpr qint64 MaxExtraBytes = qint64(64) << 10;
+} // namespace
 
 QString dataWindowTitle(const QString& dataPath, const QString& layoutName)
 {
@@ -39,13 +40,14 @@ DataWindow::DataWindow(doc::LayoutDocument& document, dialogs::CommonDialog& fil
     buildMenus();
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &DataWindow::fileChanged);
     m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &DataWindow::updateStatus);
+    connect(&m_progressTimer, &QTimer::timeout, this, &DataWindow::tick);
     resize(900, 640);
 }
 
 DataWindow::~DataWindow()
 {
     stopScans();
+    m_lineScan.stop();
 }
 
 void DataWindow::buildControls()
@@ -123,10 +125,12 @@ void DataWindow::buildFindBar(QWidget* bar)
     connect(m_goTo, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const qint64 number = m_goTo->text().remove(QLatin1Char(',')).trimmed().toLongLong(&ok);
-        if (!ok || !goToRecord(number))
-            setNote(QStringLiteral("レコード「%1」はありません").arg(m_goTo->text()));
-        else
+        if (ok && goToRecord(number))
             m_table->setFocus();
+        else if (ok && counting() && number > m_model->places())
+            setNote(QStringLiteral("レコード「%1」までは、まだ数えていません").arg(m_goTo->text()));
+        else
+            setNote(QStringLiteral("レコード「%1」はありません").arg(m_goTo->text()));
     });
     connect(m_findText, &QLineEdit::returnPressed, this,
             [this] { findNext(m_findText->text(), m_findField->currentIndex() - 1); });
@@ -227,8 +231,14 @@ void DataWindow::updateStatus()
 {
     const bool whole = m_layout.recordSize > m_layout.fieldsLength();
     QStringList parts;
-    parts << QStringLiteral("%1 レコード × %2 バイト")
-                 .arg(groupedNumber(m_geometry.count), groupedNumber(m_geometry.length));
+    if (counting())
+        parts << QStringLiteral("%1 レコード（数えています %2%） × %3 バイト")
+                     .arg(groupedNumber(m_geometry.count))
+                     .arg(m_lineScan.percent())
+                     .arg(groupedNumber(m_geometry.length));
+    else
+        parts << QStringLiteral("%1 レコード × %2 バイト")
+                     .arg(groupedNumber(m_geometry.count), groupedNumber(m_geometry.length));
     if (m_faults)
         parts << QStringLiteral("不正 %1 件").arg(groupedNumber(m_faults->size()));
     else
@@ -242,9 +252,11 @@ void DataWindow::updateStatus()
     if (m_model->filtered())
         parts << QStringLiteral("表示 %1 件").arg(groupedNumber(m_model->places()));
     m_status->setText(parts.join(QStringLiteral(" / ")));
-    const bool busy = scanning();
+    const bool busy = scanning() || counting();
     m_progress->setVisible(busy);
-    m_progress->setValue(m_findScan.running() ? m_findScan.percent() : m_faultScan.percent());
+    m_progress->setValue(m_findScan.running()    ? m_findScan.percent()
+                         : m_faultScan.running() ? m_faultScan.percent()
+                                                 : m_lineScan.percent());
     if (busy)
         m_progressTimer.start();
     else
@@ -267,7 +279,17 @@ void DataWindow::reload()
     m_layout = readDataLayout(m_document);
     const qint64 length = std::max(m_layout.fieldsLength(), m_layout.recordSize);
     // Without a field or a レコードサイズ there are no records to divide the file into.
-    m_geometry = RecordGeometry::of(length > 0 ? m_file.size() : 0, length);
+    const rec::RecordDelimiter delimiter = m_layout.settings.delimiter;
+    if (delimiter == rec::RecordDelimiter::None || length == 0) {
+        m_lineScan.stop();
+        m_lines.reset();
+        m_geometry = RecordGeometry::of(length > 0 ? m_file.size() : 0, length);
+    } else {
+        if (!m_lines)
+            startLineCount();
+        m_geometry =
+            RecordGeometry::ofLines(m_lines, length, delimiter == rec::RecordDelimiter::CrLf);
+    }
     m_model->setSource(&m_file, m_layout, m_geometry);
     m_bytes->setCodePage(m_layout.settings.codePage);
     // A column as wide as its field's characters (within reason) or its heading.
@@ -298,6 +320,22 @@ void DataWindow::reload()
     else if (length == 0)
         setNote(QStringLiteral("レイアウトにフィールドがありません"));
     updateStatus();
+}
+
+void DataWindow::tick()
+{
+    if (m_lines && m_lines->lines() != m_geometry.count)
+        linesFound();
+    updateStatus();
+}
+
+void DataWindow::linesFound()
+{
+    const bool first = m_geometry.count == 0;
+    m_geometry.count = m_lines->lines();
+    m_model->setRecordCount(m_geometry.count);
+    if (first || !m_table->currentIndex().isValid())
+        selectRow(0, std::max(0, m_table->currentIndex().column()));
 }
 
 void DataWindow::selectRow(int row, int column)
@@ -353,9 +391,11 @@ void DataWindow::showCurrentRecord()
         m_bytes->setRecord({}, 0, {}, {}, {});
         return;
     }
+    // A line far longer than the record shows as far as the pane can be read.
+    const RecordExtent extent = m_geometry.extent(m_file, record);
+    const qint64 shown = std::min(extent.size, m_geometry.length + MaxExtraBytes);
     const char* bytes = nullptr;
-    const qint64 length = m_geometry.lengthOf(record);
-    const qint64 held = m_file.bytes(m_geometry.offset(record), length, &bytes);
+    const qint64 held = extent.found ? m_file.bytes(extent.offset, shown, &bytes) : 0;
     std::vector<qint64> starts, ends;
     for (const rec::Field& f : m_layout.fields) {
         starts.push_back(f.offset);

@@ -6,6 +6,7 @@
 #include "BytePane.h"
 #include "CommonDialog.h"
 #include "LayoutDocument.h"
+#include "LineIndex.h"
 #include "MappedFile.h"
 #include "MessageBox.h"
 #include "RecordScans.h"
@@ -69,6 +70,8 @@ public:
     bool exportTo(const QString& path, bool shownOnly);
 
     bool scanning() const { return m_faultScan.running() || m_findScan.running(); }
+    // The lines of a file of lines are being counted (rows are added as they are found).
+    bool counting() const { return m_lineScan.running(); }
     std::optional<qint64> faultCount() const;
     QString statusText() const { return m_status->text(); }
     QString noteText() const { return m_note->text(); }
@@ -99,6 +102,10 @@ private:
     void reload();
     void startFaultScan();
     void faultScanDone();
+    // The lines of a file of lines, counted on a thread of their own (once a file).
+    void startLineCount();
+    void linesFound();
+    void tick();
     void showCurrentRecord();
     void fileChanged();
     void stopScans();
@@ -130,6 +137,9 @@ private:
 
     BackgroundScan m_faultScan;
     BackgroundScan m_findScan;
+    BackgroundScan m_lineScan;
+    std::shared_ptr<LineIndex> m_lines;        // the file's lines, while its records are lines
+    bool m_faultsWaiting = false;              // counted before the lines were: shown once they are
     RecordSet m_faultsFound;                   // written by the fault scan while it runs
     std::shared_ptr<const RecordSet> m_faults; // the records with a fault, once counted
     qint64 m_findResult = -1;

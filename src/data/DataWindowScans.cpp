@@ -52,6 +52,8 @@ int BackgroundScan::percent() const
 bool DataWindow::openFile(const QString& path)
 {
     stopScans();
+    m_lineScan.stop();
+    m_lines.reset();
     if (!m_file.open(path)) {
         m_messages.show(m_file.errorString(), dialogs::MessageBox::Buttons::Ok,
                         dialogs::MessageBox::Icon::Information, QStringLiteral("データを開く"));
@@ -79,6 +81,8 @@ void DataWindow::fileChanged()
     if (!m_file.changedOnDisk())
         return;
     stopScans();
+    m_lineScan.stop();
+    m_lines.reset();
     if (!m_file.open(path)) {
         m_model->setSource(&m_file, m_layout, RecordGeometry::of(0, 1));
         m_geometry = RecordGeometry::of(0, std::max<qint64>(1, m_geometry.length));
@@ -111,6 +115,7 @@ ScanSource DataWindow::scanSource(bool shownOnly) const
 
 void DataWindow::startFaultScan()
 {
+    m_faultsWaiting = false;
     m_faultsFound = RecordSet();
     m_faultScan.start([this, source = scanSource(false)](
                           ScanControl& control) { m_faultsFound = faultyRecords(source, control); },
@@ -118,8 +123,31 @@ void DataWindow::startFaultScan()
     updateStatus();
 }
 
+void DataWindow::startLineCount()
+{
+    m_lines = std::make_shared<LineIndex>();
+    m_lineScan.start(
+        [lines = m_lines, file = &m_file](ScanControl& control) {
+            control.total = file->size();
+            lines->build(*file, control.cancel, control.done);
+        },
+        [this] {
+            linesFound();
+            if (m_faultsWaiting)
+                faultScanDone();
+            updateStatus();
+        },
+        this);
+    // The first screen from the first lines, without waiting for the timer.
+    m_lines->waitFor(1024, std::chrono::milliseconds(100));
+}
+
 void DataWindow::faultScanDone()
 {
+    // The records found faulty may lie past the lines counted so far: shown once they are.
+    m_faultsWaiting = counting();
+    if (m_faultsWaiting)
+        return;
     m_faults = std::make_shared<const RecordSet>(std::move(m_faultsFound));
     m_faultsFound = RecordSet();
     if (m_wantFaultsOnly)
@@ -170,6 +198,8 @@ void DataWindow::findNext(const QString& text, int field)
                 updateStatus();
                 return;
             }
+            if (m_lines) // a line found past those counted when the find began
+                tick();
             const int row = m_model->showPlace(m_findResult);
             const qint64 record = m_model->recordAt(row);
             const RecordRow& values = m_model->record(record);
@@ -286,7 +316,7 @@ bool DataWindow::exportTo(const QString& path, bool shownOnly)
     progress.hide();
     if (written) {
         setNote(QStringLiteral("%1 レコードを %2 に書き出しました")
-                    .arg(groupedNumber(source.rows()), QFileInfo(path).fileName()));
+                    .arg(groupedNumber(control.records), QFileInfo(path).fileName()));
     } else if (error.isEmpty()) {
         setNote(QStringLiteral("エクスポートを中止しました"));
     } else {

@@ -1,6 +1,8 @@
 // The mapping of a data file and the checks that keep every access inside the file.
 #include "MappedFile.h"
 
+#include "LineIndex.h"
+
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -122,6 +124,34 @@ RecordGeometry RecordGeometry::of(qint64 fileSize, qint64 recordLength)
     if (g.leftover > 0)
         ++g.count;
     return g;
+}
+
+RecordGeometry RecordGeometry::ofLines(std::shared_ptr<const LineIndex> lines, qint64 recordLength,
+                                       bool crlf)
+{
+    RecordGeometry g;
+    g.length = std::max<qint64>(1, recordLength);
+    g.count = lines->lines();
+    g.lines = std::move(lines);
+    g.crlf = crlf;
+    return g;
+}
+
+RecordExtent RecordGeometry::extent(const MappedFile& file, qint64 record) const
+{
+    if (!lines)
+        return {offset(record), lengthOf(record), true};
+    const LineSpan line = lines->line(file, record, crlf);
+    return {line.offset, line.size, line.found};
+}
+
+QString RecordGeometry::lengthFault(qint64 size) const
+{
+    if (!lines || size == length)
+        return {};
+    return QStringLiteral("レコードの長さは %1 バイトです（レコードは %2 バイト）")
+        .arg(size)
+        .arg(length);
 }
 
 } // namespace data

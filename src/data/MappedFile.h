@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
+
 namespace data {
+
+class LineIndex;
 
 class MappedFile {
 public:
@@ -49,19 +53,35 @@ private:
     qint64 m_modified = 0; // ms since the epoch, when mapped
 };
 
-// How the file divides into records of a length.
+// A record's bytes in the file.
+struct RecordExtent {
+    qint64 offset = 0;
+    qint64 size = 0;    // a line's without its delimiter
+    bool found = false; // false for a line the file no longer holds
+};
+
+// How the file divides into records: of a length one after another, or lines.
 struct RecordGeometry {
     qint64 length = 0;   // the record length, at least 1
-    qint64 count = 0;    // records, the last one partial when leftover > 0
+    qint64 count = 0;    // records (lines found so far), the last one partial when leftover > 0
     qint64 leftover = 0; // bytes of the last, partial record; 0 when the file is whole records
+    std::shared_ptr<const LineIndex> lines; // the records are lines; null: of fixed length
+    bool crlf = false;                      // the lines end with CR LF
 
     static RecordGeometry of(qint64 fileSize, qint64 recordLength);
-    // The bytes of record (from 0) in the file: its offset and its length.
+    static RecordGeometry ofLines(std::shared_ptr<const LineIndex> lines, qint64 recordLength,
+                                  bool crlf);
+    bool delimited() const { return lines != nullptr; }
+    // The bytes of record (from 0) in the file, fixed-length records: offset and length.
     qint64 offset(qint64 record) const { return record * length; }
     qint64 lengthOf(qint64 record) const
     {
         return leftover > 0 && record == count - 1 ? leftover : length;
     }
+    // The bytes of record (from 0) in the file, a line or not.
+    RecordExtent extent(const MappedFile& file, qint64 record) const;
+    // A line's fault: its length is not the record length; empty when it is.
+    QString lengthFault(qint64 size) const;
 };
 
 } // namespace data

@@ -13,15 +13,18 @@ RecordSet::RecordSet(qint64 records) : m_bits(size_t((records + 63) / 64))
 
 void RecordSet::append(qint64 record)
 {
-    const size_t word = size_t(record / 64);
-    if (word >= m_bits.size())
+    if (record < 0)
         return;
+    const size_t word = size_t(record / 64);
+    if (word >= m_bits.size()) // a set of lines grows as they are found
+        m_bits.resize(std::max(word + 1, m_bits.size() * 2));
     m_bits[word] |= quint64(1) << (record % 64);
     ++m_count;
 }
 
 void RecordSet::finish()
 {
+    m_before.assign(m_bits.size() / WordsABlock + 1, 0);
     qint64 count = 0;
     for (size_t b = 0; b < m_before.size(); ++b) {
         m_before[b] = count;

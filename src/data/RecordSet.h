@@ -13,7 +13,8 @@ class RecordSet {
 public:
     explicit RecordSet(qint64 records = 0);
 
-    // Adds a record; finish() once after the last, before the set is read.
+    // Adds a record, in ascending order (the set grows past `records` when needed); finish()
+    // once after the last, before the set is read.
     void append(qint64 record);
     void finish();
     qint64 size() const { return m_count; }

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace data {
 
@@ -27,13 +28,29 @@ void RecordTableModel::setSource(const MappedFile* file, const DataLayout& layou
     beginResetModel();
     m_file = file;
     m_layout = layout;
-    m_geometry = geometry;
+    m_geometry = std::move(geometry);
     m_shown.reset();
     m_base = 0;
     m_decoder.emplace(layout.fields, layout.settings);
     m_cache.clear();
     m_cacheOrder.clear();
     endResetModel();
+}
+
+void RecordTableModel::setRecordCount(qint64 count)
+{
+    if (count == m_geometry.count)
+        return;
+    const int before = rowCount();
+    const qint64 places = m_shown ? m_shown->size() : count;
+    const int after = int(std::clamp<qint64>(places - m_base, 0, WindowRows));
+    if (after <= before) {
+        m_geometry.count = count;
+        return;
+    }
+    beginInsertRows({}, before, after - 1);
+    m_geometry.count = count;
+    endInsertRows();
 }
 
 void RecordTableModel::setShown(std::shared_ptr<const RecordSet> records)
@@ -103,13 +120,16 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const
 RecordRow RecordTableModel::decode(qint64 index) const
 {
     RecordRow row;
-    const qint64 length = m_geometry.lengthOf(index);
+    const RecordExtent extent =
+        m_file ? m_geometry.extent(*m_file, index) : RecordExtent{0, m_geometry.length, false};
     const char* bytes = nullptr;
-    const qint64 held = m_file ? m_file->bytes(m_geometry.offset(index), length, &bytes) : 0;
+    const qint64 held = extent.found ? m_file->bytes(extent.offset, extent.size, &bytes) : 0;
     if (held == 0)
         bytes = "";
-    row.partial = length < m_geometry.length;
-    row.cut = held < length;
+    row.partial = !m_geometry.delimited() && extent.size < m_geometry.length;
+    row.cut = !extent.found || held < extent.size;
+    if (extent.found)
+        row.lengthFault = m_geometry.lengthFault(extent.size);
     m_decoder->decode(bytes, held, m_decoded);
     const size_t fields = m_layout.fields.size();
     row.bad.assign(fields, false);
@@ -183,6 +203,18 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         if (recordIndex < 0)
             return {};
         const bool partial = m_geometry.leftover > 0 && recordIndex == m_geometry.count - 1;
+        if (m_geometry.delimited() &&
+            (role == Qt::ToolTipRole || role == Qt::ForegroundRole || role == Qt::BackgroundRole)) {
+            // A line of another length is a fault of the record: its number red, the reason
+            // its tooltip.
+            const RecordRow& row = record(recordIndex);
+            if (row.lengthFault.isEmpty())
+                return {};
+            if (role == Qt::ToolTipRole)
+                return row.lengthFault;
+            return role == Qt::ForegroundRole ? QBrush(QColor(0xC0, 0, 0))
+                                              : QBrush(QColor(0xFF, 0xDD, 0xDD));
+        }
         if (role == Qt::DisplayRole)
             return partial ? groupedNumber(recordIndex + 1) + QStringLiteral(" (途中まで)")
                            : groupedNumber(recordIndex + 1);

@@ -23,6 +23,7 @@ struct RecordRow {
     std::vector<bool> bad; // the field has a fault (not only a warning)
     bool partial = false;  // the file ends inside the record
     bool cut = false;      // the file on disk is shorter now than the record's end
+    QString lengthFault;   // a line of another length than the record: why it is a fault
 };
 
 class RecordTableModel : public QAbstractTableModel {
@@ -32,6 +33,8 @@ public:
 
     // Everything the table reads; the file stays mapped by the caller while the model lives.
     void setSource(const MappedFile* file, const DataLayout& layout, RecordGeometry geometry);
+    // More lines found in a file of lines: their rows are added.
+    void setRecordCount(qint64 count);
     // Shows only these records, or all of them (null).
     void setShown(std::shared_ptr<const RecordSet> records);
     bool filtered() const { return m_shown != nullptr; }

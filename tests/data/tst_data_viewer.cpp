@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <unistd.h>
+
+#include <set>
 
 using data::DataWindow;
 
@@ -318,6 +321,149 @@ private slots:
         QCOMPARE(m_viewer->model()->recordAt(0), records - 5);
     }
 
+    // Records as lines ended by LF or CR LF: a short, an empty and a long line, faulty fields, a
+    // CR that is part of its line and a last line without its delimiter. The viewer finds the
+    // faults qxlayout dump --check finds in the same layout file and data, record by record and
+    // field by field, and shows each line's own bytes.
+    void linesAgreeWithDumpCheck_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("LF") << QStringLiteral("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QStringLiteral("CRLF") << QByteArray("\r\n");
+    }
+    void linesAgreeWithDumpCheck()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(QByteArray, ending);
+        const QByteArrayList lines = {
+            "A0010001220260131"
+            "1",
+            "B002  -34", // ends inside DATE
+            "",
+            "A0010001220260131"
+            "1EXTRA",
+            "C00312x4520260228"
+            "2",
+            "D0040000220260115"
+            "1\r",
+            "E0050000120260101"
+            "0", // without a delimiter
+        };
+        const QString path = m_dir.filePath(QStringLiteral("lines.dat"));
+        writeFile(path, lines.join(ending));
+        (*m_main)->history().perform(QStringLiteral("データ形式"),
+                                     [&] { (*m_main)->setDataSettingText(2, delimiter); });
+        const QString layout = m_dir.filePath(QStringLiteral("lines.qxf"));
+        m_main->cmdMain->answerFile(layout);
+        (*m_main)->Menu_File_NSave->trigger();
+        QVERIFY(QFile::exists(layout));
+        QVERIFY(m_viewer->openFile(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->counting() && !m_viewer->scanning(), ScanTimeout);
+        QCOMPARE(m_viewer->statusText(),
+                 QStringLiteral("7 レコード × 18 バイト / 不正 5 件 / Shift_JIS / "
+                                "レコード長はフィールドの合計"));
+
+        QProcess dump;
+        dump.start(QStringLiteral(QXLAYOUT),
+                   {QStringLiteral("dump"), layout, path, QStringLiteral("--check")});
+        QVERIFY(dump.waitForFinished());
+        QCOMPARE(dump.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(dump.readAllStandardError())
+                    .contains(QStringLiteral(": 7 レコード × 18 バイト")));
+        const QStringList ids = {"CODE", "QTY", "DATE", "FLAG"};
+        const QRegularExpression recordLine(
+            QStringLiteral("^レコード (\\d+)（バイト 1–\\d+）: (.*)$"));
+        const QRegularExpression fieldLine(
+            QStringLiteral("^レコード (\\d+) (\\S+)（バイト \\d+–\\d+）: (.*)$"));
+        QMap<int, QString> recordFaults;
+        QMap<QPair<int, int>, QStringList> fieldFaults;
+        std::set<qint64> faulty;
+        for (const QString& line :
+             QString::fromUtf8(dump.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            if (const auto m = recordLine.match(line); m.hasMatch()) {
+                recordFaults[m.captured(1).toInt()] = m.captured(2);
+                faulty.insert(m.captured(1).toInt() - 1);
+            } else if (const auto f = fieldLine.match(line); f.hasMatch()) {
+                QVERIFY2(ids.contains(f.captured(2)), qPrintable(line));
+                fieldFaults[{f.captured(1).toInt(), int(ids.indexOf(f.captured(2)))}]
+                    << f.captured(3);
+                if (!f.captured(3).startsWith(QStringLiteral("警告: ")))
+                    faulty.insert(f.captured(1).toInt() - 1);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("not a line of --check: ") + line));
+            }
+        }
+        QCOMPARE(faulty, (std::set<qint64>{1, 2, 3, 4, 5}));
+
+        data::RecordTableModel* model = m_viewer->model();
+        QCOMPARE(model->rowCount(), 7);
+        const QColor red(0xC0, 0, 0);
+        for (int r = 0; r < 7; ++r) {
+            const int number = r + 1;
+            // A line of another length: its number red, the reason as --check gives it.
+            QCOMPARE(model->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString(),
+                     recordFaults.value(number));
+            QCOMPARE(
+                model->headerData(r, Qt::Vertical, Qt::ForegroundRole).value<QBrush>().color() ==
+                    red,
+                recordFaults.contains(number));
+            for (int c = 0; c < 4; ++c) {
+                const QString tip = cell(r, c, Qt::ToolTipRole);
+                const bool bad =
+                    model->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color() == red;
+                const QStringList reasons = fieldFaults.value({number, c});
+                for (QString reason : reasons) {
+                    const bool warning = reason.startsWith(QStringLiteral("警告: "));
+                    if (warning)
+                        reason = reason.mid(4);
+                    QVERIFY2(tip.contains(reason), qPrintable(tip + " / " + reason));
+                    QVERIFY(bad || warning);
+                }
+                // A field past the end of a short line: --check says it once, for the record.
+                if (bad && reasons.isEmpty()) {
+                    QVERIFY2(recordFaults.contains(number), qPrintable(tip));
+                    QCOMPARE(tip, QStringLiteral("レコードにこの項目のバイトがありません"));
+                }
+            }
+        }
+
+        m_viewer->setFaultsOnly(true);
+        std::set<qint64> shown;
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown.insert(model->recordAt(r));
+        QCOMPARE(shown, faulty);
+        m_viewer->setFaultsOnly(false);
+
+        // The byte pane holds the line's bytes, without its delimiter.
+        for (int number : {1, 2, 3, 4, 6, 7}) {
+            QVERIFY(m_viewer->goToRecord(number));
+            QCOMPARE(m_viewer->bytePane()->bytes(), lines[number - 1]);
+        }
+        QVERIFY(!m_viewer->goToRecord(8));
+        QTest::keyClick(m_viewer->table(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(m_viewer->table(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(model->recordAt(m_viewer->table()->currentIndex().row()), 6);
+
+        // LF lines read as CR LF ones: the lines counted stay, the CR of record 6 is its end now.
+        if (delimiter == QStringLiteral("LF")) {
+            (*m_main)->history().perform(QStringLiteral("データ形式"), [&] {
+                (*m_main)->setDataSettingText(2, QStringLiteral("CRLF"));
+            });
+            QVERIFY(!m_viewer->counting());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning(), ScanTimeout);
+            QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(4));
+            QCOMPARE(model->headerData(5, Qt::Vertical, Qt::ToolTipRole).toString(), QString());
+            QCOMPARE(cell(5, 0), QStringLiteral("D004"));
+        }
+
+        // Back to fixed-length records: the same bytes by the record length.
+        (*m_main)->history().perform(QStringLiteral("データ形式"),
+                                     [&] { (*m_main)->setDataSettingText(2, QString()); });
+        const qint64 size = QFileInfo(path).size();
+        QCOMPARE(model->places(), (size + 17) / 18);
+    }
+
     // A file cut short by another program while it is mapped: rows past the new end are read
     // as cut (touching their pages would kill the program), and the watcher reads it again.
     void aFileThatShrinksIsReadAgain()
@@ -335,6 +481,30 @@ private slots:
         QTRY_COMPARE(m_viewer->model()->rowCount(), 10);
         QCOMPARE(m_viewer->noteText(), QStringLiteral("ファイルが変更されたので読み直しました"));
         QCOMPARE(cell(9, 0), QStringLiteral("A001"));
+    }
+
+    // The same with lines: a line past the new end is missing, not read, until the watcher's
+    // event reads the file and counts its lines again.
+    void aFileOfLinesThatShrinksIsReadAgain()
+    {
+        (*m_main)->history().perform(QStringLiteral("データ形式"), [&] {
+            (*m_main)->setDataSettingText(2, QStringLiteral("LF"));
+        });
+        QByteArray lines;
+        for (int i = 0; i < 1000; ++i)
+            lines += sampleBytes().left(18) + '\n';
+        writeFile(m_path, lines);
+        QTRY_COMPARE(m_viewer->model()->rowCount(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning() && !m_viewer->counting(), ScanTimeout);
+        QCOMPARE(::truncate(QFile::encodeName(m_path).constData(), 19 * 10), 0);
+        QCOMPARE(cell(999, 0, Qt::ToolTipRole),
+                 QStringLiteral("レコードにこの項目のバイトがありません"));
+        QCOMPARE(m_viewer->model()->headerData(999, Qt::Vertical, Qt::ToolTipRole).toString(),
+                 QString());
+        QTRY_COMPARE(m_viewer->model()->rowCount(), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->scanning() && !m_viewer->counting(), ScanTimeout);
+        QCOMPARE(cell(9, 0), QStringLiteral("A001"));
+        QCOMPARE(m_viewer->faultCount(), std::optional<qint64>(0));
     }
 };
 
