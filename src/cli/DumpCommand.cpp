@@ -236,8 +236,9 @@ std::optional<rec::LayoutRecord> loadLayout(const Options& o)
 {
     doc::PlainLayoutDocument document;
     layoutfile::StagingGrid staging(document);
-    const bool file = importer::importKindOf(o.layout) == importer::ImportKind::None;
-    if (loadLayoutInput(o.layout, o.record, document, file ? &staging : nullptr) != ExitOk)
+    const importer::InputFile input(o.layout);
+    const bool file = !input.isImport();
+    if (loadLayoutInput(input, o.record, document, file ? &staging : nullptr) != ExitOk)
         return std::nullopt;
     rec::LayoutRecord layout = rec::readLayoutRecord(document, file ? &staging.grid() : nullptr);
     if (!layout.error.isEmpty()) {

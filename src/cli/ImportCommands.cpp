@@ -84,13 +84,15 @@ int refuseRecordOption(const QString& path)
 
 // Imports the file into the document: everything is read and checked before the document
 // changes, so on failure it is as it was.
-int importInto(const QString& path, const QString& record, doc::LayoutDocument& document)
+int importInto(const importer::InputFile& input, const QString& record,
+               doc::LayoutDocument& document)
 {
-    if (!record.isEmpty() && importer::importKindOf(path) != importer::ImportKind::Copybook)
+    const QString& path = input.path;
+    if (!record.isEmpty() && input.kind != importer::ImportKind::Copybook)
         return refuseRecordOption(path);
     importer::ImportedLayout layout;
     try {
-        layout = importer::importFile(path, record, document.fieldGrid());
+        layout = importer::importFile(input, record, document.fieldGrid());
     } catch (const importer::SourceFileError& e) {
         printErr(e.description()); // names the path itself
         return ExitFailed;
@@ -131,7 +133,8 @@ int runImport(QStringList args)
     Layout layout;
     if (fileExists(output) && !layout.load(output))
         return ExitFailed;
-    if (const int status = importInto(input, record, layout.document); status != ExitOk)
+    if (const int status = importInto(importer::InputFile(input), record, layout.document);
+        status != ExitOk)
         return status;
     if (!layout.staging.save(output)) {
         printErr(layout.staging.errorString()); // names the path and the reason
@@ -192,11 +195,12 @@ int runExport(QStringList args)
     return ExitOk;
 }
 
-int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document,
-                    layoutfile::StagingGrid* staging)
+int loadLayoutInput(const importer::InputFile& input, const QString& record,
+                    doc::LayoutDocument& document, layoutfile::StagingGrid* staging)
 {
-    if (importer::importKindOf(path) != importer::ImportKind::None)
-        return importInto(path, record, document);
+    if (input.isImport())
+        return importInto(input, record, document);
+    const QString& path = input.path;
     if (!record.isEmpty())
         return refuseRecordOption(path);
     if (staging)

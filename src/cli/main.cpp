@@ -133,7 +133,7 @@ int generate(const QString& layoutPath, const QString& outputPath, const QString
         return ExitUsage;
     }
     doc::PlainLayoutDocument document;
-    if (const int status = cli::loadLayoutInput(layoutPath, record, document))
+    if (const int status = cli::loadLayoutInput(importer::InputFile(layoutPath), record, document))
         return status;
     try {
         warnOfUndrawnRows(document);

@@ -38,7 +38,8 @@ class RecoveryCopy;
 } // namespace editor
 namespace importer {
 struct ImportedLayout;
-}
+struct InputFile;
+} // namespace importer
 namespace data {
 class DataWindow;
 }
@@ -231,13 +232,15 @@ private:
     // file. Dropped: opened or imported as openPath does, or refused with a message.
     bool acceptsFileDrag(const QMimeData* mime) const;
     void dropFiles(const QMimeData* mime);
-    // An import of the file at this path, read whole before the document changes.
-    void importPath(const QString& path);
+    // openPath for a file whose kind is already known.
+    bool openInput(const importer::InputFile& input, bool askFirst);
+    // An import of the file, read whole before the document changes.
+    void importPath(const importer::InputFile& input);
     // Shows Cmd_Import; the path chosen, or none after a cancel or a failure of the dialog.
     std::optional<QString> chooseImportFile(dialogs::CommonDialog::Mode mode);
     // Reads a file to import whole; none when the user cancelled the list of records. Throws
     // qx::Error with the reason the file is refused.
-    std::optional<importer::ImportedLayout> readImport(const QString& path);
+    std::optional<importer::ImportedLayout> readImport(const importer::InputFile& input);
     // The name the workbook's dialog starts with: the layout file's, else "*.xls".
     QString workbookNamePreset() const;
     // Shows why and returns true when output is the open layout file or the file last imported,

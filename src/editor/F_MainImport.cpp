@@ -85,11 +85,12 @@ std::optional<QString> F_Main::chooseImportFile(dialogs::CommonDialog::Mode mode
     return std::nullopt;
 }
 
-std::optional<importer::ImportedLayout> F_Main::readImport(const QString& path)
+std::optional<importer::ImportedLayout> F_Main::readImport(const importer::InputFile& input)
 {
     // A CSV file, or the refusal of a file of another kind.
-    if (importer::importKindOf(path) != importer::ImportKind::Copybook)
-        return importer::importFile(path, QString(), *m_fieldGrid);
+    if (input.kind != importer::ImportKind::Copybook)
+        return importer::importFile(input, QString(), *m_fieldGrid);
+    const QString& path = input.path;
 
     const importer::Copybook copybook = importer::Copybook::read(importer::readSourceFile(path));
     // The records to choose from are the 01 records (and items before any 01); a 77 item is no
@@ -129,16 +130,17 @@ void F_Main::Menu_File_Import_Click()
     dialog.setDefaultExt(QString());
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Open);
     if (path)
-        importPath(*path);
+        importPath(importer::InputFile(*path));
 }
 
-void F_Main::importPath(const QString& path)
+void F_Main::importPath(const importer::InputFile& input)
 {
     using dialogs::MessageBox;
+    const QString& path = input.path;
     // Everything is read and checked before the document changes: a refusal leaves it as it was.
     std::optional<importer::ImportedLayout> layout;
     try {
-        layout = readImport(path);
+        layout = readImport(input);
     } catch (const qx::Error& e) {
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::Information,
                          layoutfile::applicationTitle());

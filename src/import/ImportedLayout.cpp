@@ -40,10 +40,11 @@ ImportKind importKindOf(const QString& path)
     return ImportKind::None;
 }
 
-ImportedLayout importFile(const QString& path, const QString& recordName,
+ImportedLayout importFile(const InputFile& input, const QString& recordName,
                           const grid::GridModel& fieldGrid)
 {
-    switch (importKindOf(path)) {
+    const QString& path = input.path;
+    switch (input.kind) {
     case ImportKind::Copybook:
         return Copybook::read(readSourceFile(path)).layout(recordName);
     case ImportKind::Csv:

@@ -29,13 +29,25 @@ struct ImportedLayout {
 // redraws once.
 void applyLayout(const ImportedLayout& layout, doc::LayoutDocument& document);
 
-// Reads a copybook (.cpy, .cbl, .cob, .copy) or a CSV file (.csv), by its extension, as field
-// rows for the document's field grid. recordName chooses one of a copybook's records (empty: the
-// first). Throws qx::Error with the reason, in Japanese, when the file cannot be imported.
-ImportedLayout importFile(const QString& path, const QString& recordName,
-                          const grid::GridModel& fieldGrid);
-
+// What a file is taken for by its extension: a copybook (.cpy, .cbl, .cob, .copy), a CSV file
+// (.csv), or neither.
 enum class ImportKind { None, Copybook, Csv };
 ImportKind importKindOf(const QString& path);
+
+// A file given to open or import, with its kind decided once from its name; whoever passes it
+// on passes the kind along, so no later step asks the name again.
+struct InputFile {
+    explicit InputFile(const QString& filePath) : path(filePath), kind(importKindOf(filePath)) {}
+    bool isImport() const { return kind != ImportKind::None; }
+
+    QString path;
+    ImportKind kind;
+};
+
+// Reads a copybook or a CSV file, by its kind, as field rows for the document's field grid.
+// recordName chooses one of a copybook's records (empty: the first). Throws qx::Error with the
+// reason, in Japanese, when the file cannot be imported.
+ImportedLayout importFile(const InputFile& input, const QString& recordName,
+                          const grid::GridModel& fieldGrid);
 
 } // namespace importer

@@ -389,7 +389,8 @@ TEST(CsvRoundTrip, ExportThenImportGivesTheSameSavedLayoutByteForByte)
         copy.setHeaderText(f, original.headerText(f));
     for (int r = 1; r <= doc::FieldRows; ++r)
         copy.fieldGrid().setCellText(r, doc::ColName, QStringLiteral("earlier"));
-    importer::applyLayout(importer::importFile(csvPath, {}, copy.fieldGrid()), copy);
+    importer::applyLayout(importer::importFile(importer::InputFile(csvPath), {}, copy.fieldGrid()),
+                          copy);
     EXPECT_EQ(savedLayout(copy, dir.filePath(QStringLiteral("after.qxf"))), before);
 }
 
