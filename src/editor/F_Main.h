@@ -12,6 +12,7 @@
 #include "PrintDialog.h"
 #include "Workbook.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -217,13 +219,24 @@ private:
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption,
                          void (F_Main::*handler)());
     QAction* addMenuSeparator(QMenu* menu, const char* name);
+    // One row of a menu: an item with its caption (with its mnemonic), the handler of its click
+    // and its shortcut, kept in the member named under the object name given; a separator (no
+    // caption); or a submenu, which its maker builds and adds to the menu under the caption.
+    struct MenuRow {
+        const char* name;
+        QAction* F_Main::*action;
+        const char* caption = nullptr; // UTF-8
+        void (F_Main::*handler)() = nullptr;
+        QKeySequence shortcut = {};
+        QMenu* (F_Main::*submenu)(QMenu* menu, const QString& caption) = nullptr;
+    };
+    void addMenuRows(QMenu* menu, std::initializer_list<MenuRow> rows);
     void buildFileMenu();
     void buildEditMenu();
     void buildListMenu();
-    void buildImportMenuGroup();
-    void buildDataMenuGroup();
-    void buildDataViewerMenuGroup();
-    void buildRecentMenuGroup();
+    // 最近使ったファイル: the submenu of the recent files, its entries made anew each time it
+    // opens.
+    QMenu* addRecentMenu(QMenu* menu, const QString& caption);
     void refreshRecentMenu();
     void openRecent(const QString& path);
     // A layout file opened or saved: first in the recent files and in the desktop's list.

@@ -116,16 +116,15 @@ QStringList F_Main::openCommandLineFiles(const QStringList& paths)
     return ignored;
 }
 
-void F_Main::buildRecentMenuGroup()
+QMenu* F_Main::addRecentMenu(QMenu* menu, const QString& caption)
 {
-    Menu_File_Recent = new RecentMenu(QStringLiteral("最近使ったファイル(&R)"), Menu_File);
-    Menu_File_Recent->setObjectName(QStringLiteral("Menu_File_Recent"));
+    Menu_File_Recent = new RecentMenu(caption, menu);
     Menu_File_Recent->setToolTipsVisible(true);
-    Menu_File->addMenu(Menu_File_Recent);
-    Menu_File_SepRecent = addMenuSeparator(Menu_File, "Menu_File_SepRecent");
+    menu->addMenu(Menu_File_Recent);
     // Files come and go while the program runs: the entries are made anew each time it opens.
     connect(Menu_File_Recent, &QMenu::aboutToShow, this, &F_Main::refreshRecentMenu);
     refreshRecentMenu();
+    return Menu_File_Recent;
 }
 
 void F_Main::refreshRecentMenu()

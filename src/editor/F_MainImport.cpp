@@ -55,18 +55,6 @@ QString recordChoiceText(const importer::CopybookRecord& record)
 
 } // namespace
 
-// A group of its own between Save and Exit.
-void F_Main::buildImportMenuGroup()
-{
-    Menu_File_Import =
-        addMenuItem(Menu_File, "Menu_File_Import", QStringLiteral("インポート(&I)..."),
-                    &F_Main::Menu_File_Import_Click);
-    Menu_File_Export =
-        addMenuItem(Menu_File, "Menu_File_Export", QStringLiteral("エクスポート(&E)..."),
-                    &F_Main::Menu_File_Export_Click);
-    Menu_File_SepImport = addMenuSeparator(Menu_File, "Menu_File_SepImport");
-}
-
 std::optional<QString> F_Main::chooseImportFile(dialogs::CommonDialog::Mode mode)
 {
     dialogs::CommonDialog& dialog = *m_cmdImport;
