@@ -12,10 +12,12 @@
 #include "SaveFile.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
+#include "SystemReasons.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -220,7 +222,8 @@ int main(int argc, char* argv[])
         args.append(savefile::decodePath(argv[i]));
     // Made now: when memory runs out there may be none left to make it.
     const QString outOfMemory =
-        QStringLiteral("qxlayout %1: メモリが足りません。").arg(args.join(QLatin1Char(' ')));
+        QStringLiteral("qxlayout %1: %2")
+            .arg(args.join(QLatin1Char(' ')), savefile::systemReason(ENOMEM));
     try {
         return run(argc, argv, args);
     } catch (const std::bad_alloc&) {

@@ -19,6 +19,7 @@
 #include "SheetRenderer.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
+#include "SystemReasons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <limits>
 #include <new>
 
@@ -684,9 +686,10 @@ void F_Main::Btn_Adv_Click()
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::None,
                          layoutfile::applicationTitle());
     } catch (const std::bad_alloc&) {
-        m_messages->show(
-            QStringLiteral("メモリが足りません。レイアウトシートを作成できませんでした。"),
-            MessageBox::Buttons::Ok, MessageBox::Icon::None, layoutfile::applicationTitle());
+        m_messages->show(savefile::systemReason(ENOMEM) +
+                             QStringLiteral("レイアウトシートを作成できませんでした。"),
+                         MessageBox::Buttons::Ok, MessageBox::Icon::None,
+                         layoutfile::applicationTitle());
     }
     progressWindow.reset();
     show();

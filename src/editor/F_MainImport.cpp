@@ -11,10 +11,12 @@
 #include "LocalPath.h"
 #include "OutputFormat.h"
 #include "QxError.h"
+#include "SystemReasons.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -134,10 +136,10 @@ void F_Main::importPath(const importer::InputFile& input)
                          layoutfile::applicationTitle());
         return;
     } catch (const std::bad_alloc&) {
-        m_messages->show(QStringLiteral("メモリが足りません。%1 を取り込めませんでした。")
-                             .arg(QFileInfo(path).fileName()),
-                         MessageBox::Buttons::Ok, MessageBox::Icon::Information,
-                         layoutfile::applicationTitle());
+        m_messages->show(
+            savefile::readReason(ENOMEM) +
+                QStringLiteral("%1 を取り込めませんでした。").arg(QFileInfo(path).fileName()),
+            MessageBox::Buttons::Ok, MessageBox::Icon::Information, layoutfile::applicationTitle());
         return;
     }
     if (!layout)
@@ -210,7 +212,7 @@ void F_Main::Menu_File_Export_Click()
                                                 MessageBox::Icon::Information,
                                                 layoutfile::saveFailureTitle());
     } catch (const std::bad_alloc&) { // nothing was written; an earlier file is as it was
-        m_messages->showWithInformativeText(failedText, QStringLiteral("メモリが足りません。"),
+        m_messages->showWithInformativeText(failedText, savefile::systemReason(ENOMEM),
                                             MessageBox::Buttons::Ok, MessageBox::Icon::Information,
                                             layoutfile::saveFailureTitle());
     }
