@@ -76,9 +76,8 @@ struct Layout {
 
 int refuseRecordOption(const QString& path)
 {
-    printErr(QStringLiteral("%1: --record は COBOL のコピー句 (.cpy, .cbl, .cob, .copy) "
-                            "にだけ使えます。")
-                 .arg(path));
+    printErr(QStringLiteral("%1: --record は %2 にだけ使えます。")
+                 .arg(path, importer::importKindText(importer::ImportKind::Copybook)));
     return ExitUsage;
 }
 

@@ -22,15 +22,6 @@
 
 namespace {
 
-// The combined entry first, so that every file an import takes shows at once.
-QString importFilter()
-{
-    return QStringLiteral("COBOL コピー句と CSV (*.cpy *.cbl *.cob *.copy *.csv)|"
-                          "*.cpy;*.cbl;*.cob;*.copy;*.csv|"
-                          "COBOL コピー句 (*.cpy *.cbl *.cob *.copy)|*.cpy;*.cbl;*.cob;*.copy|"
-                          "CSV (*.csv)|*.csv");
-}
-
 // The export format of the dialog's chosen filter entry; none when no entry is chosen.
 std::optional<sheet::OutputFormat> chosenExport(const dialogs::CommonDialog& dialog)
 {
@@ -114,7 +105,7 @@ void F_Main::Menu_File_Import_Click()
     dialogs::CommonDialog& dialog = *m_cmdImport;
     dialog.setDialogTitle(QStringLiteral("インポート"));
     dialog.setFileName(QString());
-    dialog.setFilter(importFilter());
+    dialog.setFilter(importer::importFilter());
     dialog.setFilterIndex(1);
     dialog.setFlags(dialogs::FlagFileMustExist | dialogs::FlagHideReadOnly);
     dialog.setDefaultExt(QString());
