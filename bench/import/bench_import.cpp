@@ -121,15 +121,13 @@ void BM_ImportCopybook500Cp932(benchmark::State& state)
 void BM_ImportCsv500(benchmark::State& state)
 {
     const QByteArray bytes = largestCsv();
-    const auto grid = doc::makeFieldGrid();
-    importInto(state, [&] { return importer::readCsvLayout(bytes, *grid); });
+    importInto(state, [&] { return importer::readCsvLayout(bytes); });
     state.counters["bytes"] = double(bytes.size());
 }
 
 void BM_ExportCsv500(benchmark::State& state)
 {
-    const auto grid = doc::makeFieldGrid();
-    importer::ImportedLayout layout = importer::readCsvLayout(largestCsv(), *grid);
+    importer::ImportedLayout layout = importer::readCsvLayout(largestCsv());
     doc::PlainLayoutDocument document;
     importer::applyLayout(layout, document);
     for (auto _ : state)
@@ -188,10 +186,9 @@ void BM_RefuseHugeRecord(benchmark::State& state)
 void BM_RefuseBlankCsvLines(benchmark::State& state)
 {
     const QByteArray bytes = blankCsvLines();
-    const auto grid = doc::makeFieldGrid();
     for (auto _ : state) {
         try {
-            benchmark::DoNotOptimize(importer::readCsvLayout(bytes, *grid).rows.size());
+            benchmark::DoNotOptimize(importer::readCsvLayout(bytes).rows.size());
             state.SkipWithError("imported");
         } catch (const qx::Error&) {
         }

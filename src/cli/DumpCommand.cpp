@@ -12,6 +12,7 @@
 #include "LocalPath.h"
 #include "QxError.h"
 #include "StagingGrid.h"
+#include "SystemReasons.h"
 
 #include <algorithm>
 #include <csignal>
@@ -197,10 +198,9 @@ struct MappedData {
         struct stat info {};
         QString reason;
         if (fd < 0)
-            reason = errno == ENOENT ? QStringLiteral("ファイルがありません。")
-                                     : savefile::systemReason(errno);
+            reason = savefile::readReason(errno);
         else if (::fstat(fd, &info) != 0)
-            reason = savefile::systemReason(errno);
+            reason = savefile::readReason(errno);
         else if (!S_ISREG(info.st_mode))
             reason =
                 QStringLiteral("通常のファイルではありません（フォルダ、デバイス、パイプなど）。");
@@ -208,7 +208,7 @@ struct MappedData {
             map = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
             if (map == MAP_FAILED) {
                 map = nullptr;
-                reason = savefile::systemReason(errno);
+                reason = savefile::readReason(errno);
             } else {
                 size = info.st_size;
                 bytes = static_cast<const char*>(map);
@@ -236,8 +236,9 @@ std::optional<rec::LayoutRecord> loadLayout(const Options& o)
 {
     doc::PlainLayoutDocument document;
     layoutfile::StagingGrid staging(document);
-    const bool file = importer::importKindOf(o.layout) == importer::ImportKind::None;
-    if (loadLayoutInput(o.layout, o.record, document, file ? &staging : nullptr) != ExitOk)
+    const importer::InputFile input(o.layout);
+    const bool file = !input.isImport();
+    if (loadLayoutInput(input, o.record, document, file ? &staging : nullptr) != ExitOk)
         return std::nullopt;
     rec::LayoutRecord layout = rec::readLayoutRecord(document, file ? &staging.grid() : nullptr);
     if (!layout.error.isEmpty()) {

@@ -76,21 +76,22 @@ struct Layout {
 
 int refuseRecordOption(const QString& path)
 {
-    printErr(QStringLiteral("%1: --record は COBOL のコピー句 (.cpy, .cbl, .cob, .copy) "
-                            "にだけ使えます。")
-                 .arg(path));
+    printErr(QStringLiteral("%1: --record は %2 にだけ使えます。")
+                 .arg(path, importer::importKindText(importer::ImportKind::Copybook)));
     return ExitUsage;
 }
 
 // Imports the file into the document: everything is read and checked before the document
 // changes, so on failure it is as it was.
-int importInto(const QString& path, const QString& record, doc::LayoutDocument& document)
+int importInto(const importer::InputFile& input, const QString& record,
+               doc::LayoutDocument& document)
 {
-    if (!record.isEmpty() && importer::importKindOf(path) != importer::ImportKind::Copybook)
+    const QString& path = input.path;
+    if (!record.isEmpty() && input.kind != importer::ImportKind::Copybook)
         return refuseRecordOption(path);
     importer::ImportedLayout layout;
     try {
-        layout = importer::importFile(path, record, document.fieldGrid());
+        layout = importer::importFile(input, record);
     } catch (const importer::SourceFileError& e) {
         printErr(e.description()); // names the path itself
         return ExitFailed;
@@ -131,7 +132,8 @@ int runImport(QStringList args)
     Layout layout;
     if (fileExists(output) && !layout.load(output))
         return ExitFailed;
-    if (const int status = importInto(input, record, layout.document); status != ExitOk)
+    if (const int status = importInto(importer::InputFile(input), record, layout.document);
+        status != ExitOk)
         return status;
     if (!layout.staging.save(output)) {
         printErr(layout.staging.errorString()); // names the path and the reason
@@ -192,11 +194,12 @@ int runExport(QStringList args)
     return ExitOk;
 }
 
-int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document,
-                    layoutfile::StagingGrid* staging)
+int loadLayoutInput(const importer::InputFile& input, const QString& record,
+                    doc::LayoutDocument& document, layoutfile::StagingGrid* staging)
 {
-    if (importer::importKindOf(path) != importer::ImportKind::None)
-        return importInto(path, record, document);
+    if (input.isImport())
+        return importInto(input, record, document);
+    const QString& path = input.path;
     if (!record.isEmpty())
         return refuseRecordOption(path);
     if (staging)

@@ -3,6 +3,7 @@
 //   qxlayout export LAYOUT.qxf OUT.csv
 #pragma once
 
+#include "ImportedLayout.h"
 #include "LayoutDocument.h"
 #include "StagingGrid.h"
 
@@ -22,12 +23,12 @@ int runExport(QStringList args);
 // Takes "--record NAME" out of the arguments. False when the option has no name or comes twice.
 bool takeRecordOption(QStringList& args, QString* record);
 
-// The input of generate: a layout file loaded through a staging grid into the document, or a
-// copybook or a CSV file imported into the (empty) document; warnings and failures go to
-// standard error. Returns the exit status for a failure, 0 when the document is ready. A layout
-// file goes through `staging` when one is given (a staging grid over the document), so that the
-// caller may read what the grid keeps beyond the document.
-int loadLayoutInput(const QString& path, const QString& record, doc::LayoutDocument& document,
-                    layoutfile::StagingGrid* staging = nullptr);
+// The input of generate and dump: a layout file loaded through a staging grid into the document,
+// or a copybook or a CSV file imported into the (empty) document, by the input's kind; warnings and
+// failures go to standard error. Returns the exit status for a failure, 0 when the document is
+// ready. A layout file goes through `staging` when one is given (a staging grid over the document),
+// so that the caller may read what the grid keeps beyond the document.
+int loadLayoutInput(const importer::InputFile& input, const QString& record,
+                    doc::LayoutDocument& document, layoutfile::StagingGrid* staging = nullptr);
 
 } // namespace cli

@@ -12,10 +12,12 @@
 #include "SaveFile.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
+#include "SystemReasons.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -133,7 +135,7 @@ int generate(const QString& layoutPath, const QString& outputPath, const QString
         return ExitUsage;
     }
     doc::PlainLayoutDocument document;
-    if (const int status = cli::loadLayoutInput(layoutPath, record, document))
+    if (const int status = cli::loadLayoutInput(importer::InputFile(layoutPath), record, document))
         return status;
     try {
         warnOfUndrawnRows(document);
@@ -220,7 +222,8 @@ int main(int argc, char* argv[])
         args.append(savefile::decodePath(argv[i]));
     // Made now: when memory runs out there may be none left to make it.
     const QString outOfMemory =
-        QStringLiteral("qxlayout %1: メモリが足りません。").arg(args.join(QLatin1Char(' ')));
+        QStringLiteral("qxlayout %1: %2")
+            .arg(args.join(QLatin1Char(' ')), savefile::systemReason(ENOMEM));
     try {
         return run(argc, argv, args);
     } catch (const std::bad_alloc&) {

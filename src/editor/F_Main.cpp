@@ -19,6 +19,7 @@
 #include "SheetRenderer.h"
 #include "SheetWriters.h"
 #include "StatusLine.h"
+#include "SystemReasons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <limits>
 #include <new>
 
@@ -244,36 +246,70 @@ void F_Main::buildMenus()
     buildListMenu();
 }
 
-// Groups of items separated by lines; a new group goes in as a block of its own.
+void F_Main::addMenuRows(QMenu* menu, std::initializer_list<MenuRow> rows)
+{
+    for (const MenuRow& row : rows) {
+        if (row.submenu) {
+            QMenu* sub = (this->*row.submenu)(menu, QString::fromUtf8(row.caption));
+            sub->setObjectName(QString::fromLatin1(row.name));
+            continue;
+        }
+        QAction* a = row.caption
+                         ? addMenuItem(menu, row.name, QString::fromUtf8(row.caption), row.handler)
+                         : addMenuSeparator(menu, row.name);
+        if (!row.shortcut.isEmpty())
+            a->setShortcut(row.shortcut);
+        this->*row.action = a;
+    }
+}
+
+// The file menu, a row an item: groups of items separated by lines, a new group a block of its
+// own.
 void F_Main::buildFileMenu()
 {
     Menu_File = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     Menu_File->setObjectName(QStringLiteral("Menu_File"));
-    Menu_File_New = addMenuItem(Menu_File, "Menu_File_New", QStringLiteral("新規作成(&N)"),
-                                &F_Main::Menu_File_New_Click);
-    Menu_File_Open = addMenuItem(Menu_File, "Menu_File_Open", QStringLiteral("開く(&O)"),
-                                 &F_Main::Menu_File_Open_Click);
-    Menu_File_Sep01 = addMenuSeparator(Menu_File, "Menu_File_Sep01");
-    Menu_File_NSave =
-        addMenuItem(Menu_File, "Menu_File_NSave", QStringLiteral("名前を付けて保存(&A)"),
-                    &F_Main::Menu_File_NSave_Click);
-    Menu_File_Save = addMenuItem(Menu_File, "Menu_File_Save", QStringLiteral("上書き保存(&N)"),
-                                 &F_Main::Menu_File_Save_Click);
-    Menu_File_Save->setShortcut(QKeySequence::Save);
-    Menu_File_Sep02 = addMenuSeparator(Menu_File, "Menu_File_Sep02");
-    buildImportMenuGroup();
-    buildDataMenuGroup();
-    buildDataViewerMenuGroup();
-    // Print preview and printing, a group of their own; no Ctrl+P, which pastes in the grid.
-    Menu_File_Preview =
-        addMenuItem(Menu_File, "Menu_File_Preview", QStringLiteral("印刷プレビュー(&V)..."),
-                    &F_Main::Menu_File_Preview_Click);
-    Menu_File_Print = addMenuItem(Menu_File, "Menu_File_Print", QStringLiteral("印刷(&P)..."),
-                                  &F_Main::Menu_File_Print_Click);
-    Menu_File_Sep03 = addMenuSeparator(Menu_File, "Menu_File_Sep03");
-    buildRecentMenuGroup();
-    Menu_File_End = addMenuItem(Menu_File, "Menu_File_End", QStringLiteral("終了"),
-                                &F_Main::Menu_File_End_Click);
+    addMenuRows(
+        Menu_File,
+        {
+            {"Menu_File_New", &F_Main::Menu_File_New, "新規作成(&N)", &F_Main::Menu_File_New_Click},
+            {"Menu_File_Open", &F_Main::Menu_File_Open, "開く(&O)", &F_Main::Menu_File_Open_Click},
+            {"Menu_File_Sep01", &F_Main::Menu_File_Sep01},
+            {"Menu_File_NSave", &F_Main::Menu_File_NSave, "名前を付けて保存(&A)",
+             &F_Main::Menu_File_NSave_Click},
+            {"Menu_File_Save", &F_Main::Menu_File_Save, "上書き保存(&N)",
+             &F_Main::Menu_File_Save_Click, QKeySequence::Save},
+            {"Menu_File_Sep02", &F_Main::Menu_File_Sep02},
+            // Import and export, between Save and Exit.
+            {"Menu_File_Import", &F_Main::Menu_File_Import, "インポート(&I)...",
+             &F_Main::Menu_File_Import_Click},
+            {"Menu_File_Export", &F_Main::Menu_File_Export, "エクスポート(&E)...",
+             &F_Main::Menu_File_Export_Click},
+            {"Menu_File_SepImport", &F_Main::Menu_File_SepImport},
+            // The data settings, after import and export.
+            {"Menu_File_Data", &F_Main::Menu_File_Data, "データ形式(&D)...",
+             &F_Main::Menu_File_Data_Click},
+            {"Menu_File_SepData", &F_Main::Menu_File_SepData},
+            // The data viewer, after the data settings.
+            {"Menu_File_Viewer", &F_Main::Menu_File_Viewer, "データを開く(&T)...",
+             &F_Main::Menu_File_Viewer_Click},
+            {"Menu_File_SepViewer", &F_Main::Menu_File_SepViewer},
+            // Print preview and printing; no Ctrl+P, which pastes in the grid.
+            {"Menu_File_Preview", &F_Main::Menu_File_Preview, "印刷プレビュー(&V)...",
+             &F_Main::Menu_File_Preview_Click},
+            {"Menu_File_Print", &F_Main::Menu_File_Print, "印刷(&P)...",
+             &F_Main::Menu_File_Print_Click},
+            {"Menu_File_Sep03", &F_Main::Menu_File_Sep03},
+            // The recent files, above Exit.
+            {"Menu_File_Recent",
+             nullptr,
+             "最近使ったファイル(&R)",
+             nullptr,
+             {},
+             &F_Main::addRecentMenu},
+            {"Menu_File_SepRecent", &F_Main::Menu_File_SepRecent},
+            {"Menu_File_End", &F_Main::Menu_File_End, "終了", &F_Main::Menu_File_End_Click},
+        });
 }
 
 void F_Main::buildEditMenu()
@@ -650,9 +686,10 @@ void F_Main::Btn_Adv_Click()
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::None,
                          layoutfile::applicationTitle());
     } catch (const std::bad_alloc&) {
-        m_messages->show(
-            QStringLiteral("メモリが足りません。レイアウトシートを作成できませんでした。"),
-            MessageBox::Buttons::Ok, MessageBox::Icon::None, layoutfile::applicationTitle());
+        m_messages->show(savefile::systemReason(ENOMEM) +
+                             QStringLiteral("レイアウトシートを作成できませんでした。"),
+                         MessageBox::Buttons::Ok, MessageBox::Icon::None,
+                         layoutfile::applicationTitle());
     }
     progressWindow.reset();
     show();

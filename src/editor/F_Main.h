@@ -12,6 +12,7 @@
 #include "PrintDialog.h"
 #include "Workbook.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -38,7 +40,8 @@ class RecoveryCopy;
 } // namespace editor
 namespace importer {
 struct ImportedLayout;
-}
+struct InputFile;
+} // namespace importer
 namespace data {
 class DataWindow;
 }
@@ -216,13 +219,24 @@ private:
     QAction* addMenuItem(QMenu* menu, const char* name, const QString& caption,
                          void (F_Main::*handler)());
     QAction* addMenuSeparator(QMenu* menu, const char* name);
+    // One row of a menu: an item with its caption (with its mnemonic), the handler of its click
+    // and its shortcut, kept in the member named under the object name given; a separator (no
+    // caption); or a submenu, which its maker builds and adds to the menu under the caption.
+    struct MenuRow {
+        const char* name;
+        QAction* F_Main::*action;
+        const char* caption = nullptr; // UTF-8
+        void (F_Main::*handler)() = nullptr;
+        QKeySequence shortcut = {};
+        QMenu* (F_Main::*submenu)(QMenu* menu, const QString& caption) = nullptr;
+    };
+    void addMenuRows(QMenu* menu, std::initializer_list<MenuRow> rows);
     void buildFileMenu();
     void buildEditMenu();
     void buildListMenu();
-    void buildImportMenuGroup();
-    void buildDataMenuGroup();
-    void buildDataViewerMenuGroup();
-    void buildRecentMenuGroup();
+    // 最近使ったファイル: the submenu of the recent files, its entries made anew each time it
+    // opens.
+    QMenu* addRecentMenu(QMenu* menu, const QString& caption);
     void refreshRecentMenu();
     void openRecent(const QString& path);
     // A layout file opened or saved: first in the recent files and in the desktop's list.
@@ -231,13 +245,15 @@ private:
     // file. Dropped: opened or imported as openPath does, or refused with a message.
     bool acceptsFileDrag(const QMimeData* mime) const;
     void dropFiles(const QMimeData* mime);
-    // An import of the file at this path, read whole before the document changes.
-    void importPath(const QString& path);
+    // openPath for a file whose kind is already known.
+    bool openInput(const importer::InputFile& input, bool askFirst);
+    // An import of the file, read whole before the document changes.
+    void importPath(const importer::InputFile& input);
     // Shows Cmd_Import; the path chosen, or none after a cancel or a failure of the dialog.
     std::optional<QString> chooseImportFile(dialogs::CommonDialog::Mode mode);
     // Reads a file to import whole; none when the user cancelled the list of records. Throws
     // qx::Error with the reason the file is refused.
-    std::optional<importer::ImportedLayout> readImport(const QString& path);
+    std::optional<importer::ImportedLayout> readImport(const importer::InputFile& input);
     // The name the workbook's dialog starts with: the layout file's, else "*.xls".
     QString workbookNamePreset() const;
     // Shows why and returns true when output is the open layout file or the file last imported,

@@ -2,14 +2,6 @@
 #include "DocumentHistory.h"
 #include "F_Main.h"
 
-// A group of its own after import and export.
-void F_Main::buildDataMenuGroup()
-{
-    Menu_File_Data = addMenuItem(Menu_File, "Menu_File_Data", QStringLiteral("データ形式(&D)..."),
-                                 &F_Main::Menu_File_Data_Click);
-    Menu_File_SepData = addMenuSeparator(Menu_File, "Menu_File_SepData");
-}
-
 void F_Main::Menu_File_Data_Click()
 {
     commitPendingEdits();

@@ -7,15 +7,6 @@
 
 #include <QFileInfo>
 
-// A group of its own after the import group.
-void F_Main::buildDataViewerMenuGroup()
-{
-    Menu_File_Viewer =
-        addMenuItem(Menu_File, "Menu_File_Viewer", QStringLiteral("データを開く(&T)..."),
-                    &F_Main::Menu_File_Viewer_Click);
-    Menu_File_SepViewer = addMenuSeparator(Menu_File, "Menu_File_SepViewer");
-}
-
 void F_Main::Menu_File_Viewer_Click()
 {
     commitPendingEdits();

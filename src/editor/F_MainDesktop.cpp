@@ -54,11 +54,11 @@ bool looksLikeLayoutFile(const QString& path)
     return head.trimmed().startsWith('{') && head.contains("\"quixa-grid\"");
 }
 
-GivenKind kindOfGiven(const QString& path)
+GivenKind kindOfGiven(const importer::InputFile& given)
 {
-    if (importer::importKindOf(path) != importer::ImportKind::None)
+    if (given.isImport())
         return GivenKind::Import;
-    return looksLikeLayoutFile(path) ? GivenKind::Layout : GivenKind::Other;
+    return looksLikeLayoutFile(given.path) ? GivenKind::Layout : GivenKind::Other;
 }
 
 QStringList localFiles(const QMimeData* data)
@@ -76,15 +76,20 @@ QStringList localFiles(const QMimeData* data)
 
 bool F_Main::openPath(const QString& path, bool askFirst)
 {
+    return openInput(importer::InputFile(path), askFirst);
+}
+
+bool F_Main::openInput(const importer::InputFile& input, bool askFirst)
+{
     if (askFirst && !confirmUnsavedChanges())
         return false;
     // A path of another kind is tried as a layout file: the load failure box then says why.
-    if (kindOfGiven(path) == GivenKind::Import) {
-        importPath(path);
+    if (input.isImport()) {
+        importPath(input);
         return true;
     }
     bool opened = false;
-    m_history->unrecorded([&] { opened = m_files->openFile(path); });
+    m_history->unrecorded([&] { opened = m_files->openFile(input.path); });
     if (opened) {
         m_history->restart();
         rememberRecent(m_files->RecData_FileName());
@@ -111,16 +116,15 @@ QStringList F_Main::openCommandLineFiles(const QStringList& paths)
     return ignored;
 }
 
-void F_Main::buildRecentMenuGroup()
+QMenu* F_Main::addRecentMenu(QMenu* menu, const QString& caption)
 {
-    Menu_File_Recent = new RecentMenu(QStringLiteral("最近使ったファイル(&R)"), Menu_File);
-    Menu_File_Recent->setObjectName(QStringLiteral("Menu_File_Recent"));
+    Menu_File_Recent = new RecentMenu(caption, menu);
     Menu_File_Recent->setToolTipsVisible(true);
-    Menu_File->addMenu(Menu_File_Recent);
-    Menu_File_SepRecent = addMenuSeparator(Menu_File, "Menu_File_SepRecent");
+    menu->addMenu(Menu_File_Recent);
     // Files come and go while the program runs: the entries are made anew each time it opens.
     connect(Menu_File_Recent, &QMenu::aboutToShow, this, &F_Main::refreshRecentMenu);
     refreshRecentMenu();
+    return Menu_File_Recent;
 }
 
 void F_Main::refreshRecentMenu()
@@ -195,8 +199,9 @@ void F_Main::dropFiles(const QMimeData* mime)
     if (files.isEmpty())
         return;
     // The first file, as with the command line; a drop of something else changes nothing.
-    const QString& path = files.first();
-    if (kindOfGiven(path) == GivenKind::Other) {
+    const importer::InputFile given(files.first());
+    const QString& path = given.path;
+    if (kindOfGiven(given) == GivenKind::Other) {
         m_messages->show(QStringLiteral("「%1」は開けません。レイアウトファイル (*.qxf)、"
                                         "COBOL コピー句、CSV ファイルをドロップしてください。")
                              .arg(QFileInfo(path).fileName()),
@@ -205,5 +210,5 @@ void F_Main::dropFiles(const QMimeData* mime)
         return;
     }
     activateWindow();
-    openPath(path);
+    openInput(given, true);
 }

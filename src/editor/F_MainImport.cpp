@@ -11,23 +11,16 @@
 #include "LocalPath.h"
 #include "OutputFormat.h"
 #include "QxError.h"
+#include "SystemReasons.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
 namespace {
-
-// The combined entry first, so that every file an import takes shows at once.
-QString importFilter()
-{
-    return QStringLiteral("COBOL コピー句と CSV (*.cpy *.cbl *.cob *.copy *.csv)|"
-                          "*.cpy;*.cbl;*.cob;*.copy;*.csv|"
-                          "COBOL コピー句 (*.cpy *.cbl *.cob *.copy)|*.cpy;*.cbl;*.cob;*.copy|"
-                          "CSV (*.csv)|*.csv");
-}
 
 // The export format of the dialog's chosen filter entry; none when no entry is chosen.
 std::optional<sheet::OutputFormat> chosenExport(const dialogs::CommonDialog& dialog)
@@ -55,18 +48,6 @@ QString recordChoiceText(const importer::CopybookRecord& record)
 
 } // namespace
 
-// A group of its own between Save and Exit.
-void F_Main::buildImportMenuGroup()
-{
-    Menu_File_Import =
-        addMenuItem(Menu_File, "Menu_File_Import", QStringLiteral("インポート(&I)..."),
-                    &F_Main::Menu_File_Import_Click);
-    Menu_File_Export =
-        addMenuItem(Menu_File, "Menu_File_Export", QStringLiteral("エクスポート(&E)..."),
-                    &F_Main::Menu_File_Export_Click);
-    Menu_File_SepImport = addMenuSeparator(Menu_File, "Menu_File_SepImport");
-}
-
 std::optional<QString> F_Main::chooseImportFile(dialogs::CommonDialog::Mode mode)
 {
     dialogs::CommonDialog& dialog = *m_cmdImport;
@@ -85,11 +66,12 @@ std::optional<QString> F_Main::chooseImportFile(dialogs::CommonDialog::Mode mode
     return std::nullopt;
 }
 
-std::optional<importer::ImportedLayout> F_Main::readImport(const QString& path)
+std::optional<importer::ImportedLayout> F_Main::readImport(const importer::InputFile& input)
 {
     // A CSV file, or the refusal of a file of another kind.
-    if (importer::importKindOf(path) != importer::ImportKind::Copybook)
-        return importer::importFile(path, QString());
+    if (input.kind != importer::ImportKind::Copybook)
+        return importer::importFile(input, QString());
+    const QString& path = input.path;
 
     const importer::Copybook copybook = importer::Copybook::read(importer::readSourceFile(path));
     // The records to choose from are the 01 records (and items before any 01); a 77 item is no
@@ -123,31 +105,32 @@ void F_Main::Menu_File_Import_Click()
     dialogs::CommonDialog& dialog = *m_cmdImport;
     dialog.setDialogTitle(QStringLiteral("インポート"));
     dialog.setFileName(QString());
-    dialog.setFilter(importFilter());
+    dialog.setFilter(importer::importFilter());
     dialog.setFilterIndex(1);
     dialog.setFlags(dialogs::FlagFileMustExist | dialogs::FlagHideReadOnly);
     dialog.setDefaultExt(QString());
     const std::optional<QString> path = chooseImportFile(dialogs::CommonDialog::Mode::Open);
     if (path)
-        importPath(*path);
+        importPath(importer::InputFile(*path));
 }
 
-void F_Main::importPath(const QString& path)
+void F_Main::importPath(const importer::InputFile& input)
 {
     using dialogs::MessageBox;
+    const QString& path = input.path;
     // Everything is read and checked before the document changes: a refusal leaves it as it was.
     std::optional<importer::ImportedLayout> layout;
     try {
-        layout = readImport(path);
+        layout = readImport(input);
     } catch (const qx::Error& e) {
         m_messages->show(e.description(), MessageBox::Buttons::Ok, MessageBox::Icon::Information,
                          layoutfile::applicationTitle());
         return;
     } catch (const std::bad_alloc&) {
-        m_messages->show(QStringLiteral("メモリが足りません。%1 を取り込めませんでした。")
-                             .arg(QFileInfo(path).fileName()),
-                         MessageBox::Buttons::Ok, MessageBox::Icon::Information,
-                         layoutfile::applicationTitle());
+        m_messages->show(
+            savefile::readReason(ENOMEM) +
+                QStringLiteral("%1 を取り込めませんでした。").arg(QFileInfo(path).fileName()),
+            MessageBox::Buttons::Ok, MessageBox::Icon::Information, layoutfile::applicationTitle());
         return;
     }
     if (!layout)
@@ -220,7 +203,7 @@ void F_Main::Menu_File_Export_Click()
                                                 MessageBox::Icon::Information,
                                                 layoutfile::saveFailureTitle());
     } catch (const std::bad_alloc&) { // nothing was written; an earlier file is as it was
-        m_messages->showWithInformativeText(failedText, QStringLiteral("メモリが足りません。"),
+        m_messages->showWithInformativeText(failedText, savefile::systemReason(ENOMEM),
                                             MessageBox::Buttons::Ok, MessageBox::Icon::Information,
                                             layoutfile::saveFailureTitle());
     }

@@ -17,11 +17,6 @@ namespace importer {
 // like a head row but is not that one, or that is separated by tabs or semicolons, is refused
 // naming what it holds.
 ImportedLayout readCsvLayout(const QByteArray& bytes);
-// The same, for a caller that holds the field grid: its cells take what FieldCells.h says.
-inline ImportedLayout readCsvLayout(const QByteArray& bytes, const grid::GridModel& /*fieldGrid*/)
-{
-    return readCsvLayout(bytes);
-}
 
 // The field grid's rows up to the last one that holds any text, after the head row, as UTF-8
 // with a byte order mark and CR LF line ends. Cells go out as they stand, quoted where they hold

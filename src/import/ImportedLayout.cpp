@@ -29,20 +29,81 @@ void applyLayout(const ImportedLayout& layout, doc::LayoutDocument& document)
         document.setHeaderText(doc::HeaderFileId, layout.fileId);
 }
 
+namespace {
+
+constexpr ImportFormatRow ImportFormats[] = {
+    {ImportKind::Copybook, "COBOL コピー句", "COBOL のコピー句", "cpy cbl cob copy"},
+    {ImportKind::Csv, "CSV", "CSV", "csv"},
+};
+
+QStringList extensionsOf(const ImportFormatRow& row)
+{
+    return QString::fromLatin1(row.extensions).split(QLatin1Char(' '));
+}
+
+// A kind's extensions, each as prefix + extension, joined by separator.
+QString extensions(const ImportFormatRow& row, const char* prefix, const char* separator)
+{
+    QStringList parts;
+    for (const QString& extension : extensionsOf(row))
+        parts << QLatin1String(prefix) + extension;
+    return parts.join(QLatin1String(separator));
+}
+
+const ImportFormatRow& importFormatRow(ImportKind kind)
+{
+    for (const ImportFormatRow& row : ImportFormats)
+        if (row.kind == kind)
+            return row;
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+std::span<const ImportFormatRow> importFormats()
+{
+    return ImportFormats;
+}
+
 ImportKind importKindOf(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("cpy") || suffix == QLatin1String("cbl") ||
-        suffix == QLatin1String("cob") || suffix == QLatin1String("copy"))
-        return ImportKind::Copybook;
-    if (suffix == QLatin1String("csv"))
-        return ImportKind::Csv;
+    for (const ImportFormatRow& row : ImportFormats)
+        if (extensionsOf(row).contains(suffix))
+            return row.kind;
     return ImportKind::None;
 }
 
-ImportedLayout importFile(const QString& path, const QString& recordName)
+QString importKindText(ImportKind kind)
 {
-    switch (importKindOf(path)) {
+    const ImportFormatRow& row = importFormatRow(kind);
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(row.messageName),
+                                         extensions(row, ".", ", "));
+}
+
+QString importFilter()
+{
+    QStringList names, shown, patterns, entries;
+    for (const ImportFormatRow& row : ImportFormats) {
+        const QString name = QString::fromUtf8(row.filterName);
+        const QString rowShown = extensions(row, "*.", " ");
+        const QString rowPatterns = extensions(row, "*.", ";");
+        names << name;
+        shown << rowShown;
+        patterns << rowPatterns;
+        entries << QStringLiteral("%1 (%2)|%3").arg(name, rowShown, rowPatterns);
+    }
+    // The combined entry first, so that every file an import takes shows at once.
+    entries.prepend(QStringLiteral("%1 (%2)|%3")
+                        .arg(names.join(QStringLiteral("と ")), shown.join(QLatin1Char(' ')),
+                             patterns.join(QLatin1Char(';'))));
+    return entries.join(QLatin1Char('|'));
+}
+
+ImportedLayout importFile(const InputFile& input, const QString& recordName)
+{
+    const QString& path = input.path;
+    switch (input.kind) {
     case ImportKind::Copybook:
         return Copybook::read(readSourceFile(path)).layout(recordName);
     case ImportKind::Csv:
@@ -50,9 +111,11 @@ ImportedLayout importFile(const QString& path, const QString& recordName)
     case ImportKind::None:
         break;
     }
-    throw qx::Error(QStringLiteral("%1 は取り込めません。取り込めるのは COBOL のコピー句 "
-                                   "(.cpy, .cbl, .cob, .copy) と CSV (.csv) です。")
-                        .arg(QFileInfo(path).fileName()));
+    QStringList kinds;
+    for (const ImportFormatRow& row : ImportFormats)
+        kinds << importKindText(row.kind);
+    throw qx::Error(QStringLiteral("%1 は取り込めません。取り込めるのは %2 です。")
+                        .arg(QFileInfo(path).fileName(), kinds.join(QStringLiteral(" と "))));
 }
 
 } // namespace importer

@@ -2,7 +2,9 @@
 #include "LayoutFiles.h"
 
 #include "QxError.h"
+#include "SystemReasons.h"
 
+#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -47,7 +49,7 @@ namespace {
 QString exceptionText(const std::exception& e)
 {
     if (dynamic_cast<const std::bad_alloc*>(&e))
-        return QStringLiteral("メモリが足りません。");
+        return savefile::systemReason(ENOMEM);
     return QString::fromUtf8(e.what());
 }
 

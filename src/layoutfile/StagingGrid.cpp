@@ -5,10 +5,9 @@
 #include "DataSettings.h"
 #include "GridFile.h"
 #include "SaveFile.h"
+#include "SystemReasons.h"
 
 #include <QJsonParseError>
-
-#include <cerrno>
 
 namespace layoutfile {
 
@@ -101,19 +100,12 @@ QString escaped(char16_t unit)
     }
 }
 
+// A failed read by its system error; none when the file changed its size while it was read.
 QString readErrorText(int systemError)
 {
-    switch (systemError) {
-    case 0:
+    if (systemError == 0)
         return QStringLiteral("読んでいる間にファイルの大きさが変わりました。");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("ファイルを読む権限がありません。");
-    case EIO:
-        return QStringLiteral("ディスクの読み書きでエラーが起きました。");
-    default:
-        return QStringLiteral("ファイルを読めません（%1）。").arg(qt_error_string(systemError));
-    }
+    return savefile::fileReadReason(systemError);
 }
 
 QString loneSurrogateText(const Failure& f)

@@ -6,10 +6,12 @@
 #include "QxError.h"
 #include "SaveFile.h"
 #include "SheetContent.h"
+#include "SystemReasons.h"
 #include "Workbook.h"
 
 #include <QString>
 
+#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -47,7 +49,7 @@ bool writeInModule(Write write, const wb::SheetContent* sheet, const QString* pa
     } catch (const qx::Error& e) {
         *error = savefile::SaveError(*path, e.description()).description();
     } catch (const std::bad_alloc&) {
-        *error = savefile::SaveError(*path, QStringLiteral("メモリが足りません。")).description();
+        *error = savefile::SaveError(*path, savefile::systemReason(ENOMEM)).description();
     } catch (const std::exception& e) {
         *error = QStringLiteral("ファイル「%1」を保存できませんでした。%2（%3）。")
                      .arg(*path, making, QString::fromLocal8Bit(e.what()));

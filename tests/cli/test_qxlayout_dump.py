@@ -242,6 +242,23 @@ class CommandTest(DumpTest):
                 if status == 2:
                     self.assertTrue(r.stderr.strip(), args)
 
+    def test_a_data_file_that_cannot_be_read_is_named_with_the_reason(self):
+        qxf, _ = self.small()
+        self.write("notes", b"x")
+        os.mkdir(self.path("folder.dat"))
+        cases = [("missing.dat", "ファイルがありません。"),
+                 ("notes/inside.dat", "ファイルがありません。"),
+                 ("folder.dat", "通常のファイルではありません（フォルダ、デバイス、パイプなど）。")]
+        if os.geteuid() != 0:  # root reads every file
+            os.chmod(self.write("unread.dat", b"001=01"), 0)
+            cases.append(("unread.dat", "読む権限がありません。"))
+        for name, reason in cases:
+            with self.subTest(name=name):
+                r = self.dump(qxf, self.path(name), "--check")
+                self.assertEqual(r.returncode, 2)
+                self.assertEqual(r.stderr.decode(), "%s: データファイルを読めません。%s\n"
+                                 % (self.path(name), reason))
+
     def test_records_and_the_csv_guard_of_texts(self):
         qxf, data = self.small()
         for option, numbers in [("3-5", [3, 4, 5]), ("9-", [9, 10]), ("-2", [1, 2]), ("7", [7]),

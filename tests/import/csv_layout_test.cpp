@@ -34,9 +34,8 @@ std::string rowsText(const importer::ImportedLayout& layout)
 // What an input gives: its rows, or "refused: " and the message.
 std::string importOf(const QByteArray& csv)
 {
-    const auto grid = doc::makeFieldGrid();
     try {
-        return rowsText(importer::readCsvLayout(csv, *grid));
+        return rowsText(importer::readCsvLayout(csv));
     } catch (const qx::Error& e) {
         return "refused: " + e.description().toStdString();
     }
@@ -204,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CsvImport, FiveHundredRowsAreTheMost)
 {
     EXPECT_EQ(
-        importer::readCsvLayout(rowsOf(500, ",0,a,A,Text,1"), *doc::makeFieldGrid()).rows.size(),
+        importer::readCsvLayout(rowsOf(500, ",0,a,A,Text,1")).rows.size(),
         500u);
 }
 
@@ -243,8 +242,7 @@ TEST(CsvImport, FormatColumnAfterTheHeadRowIsImported)
 {
     const importer::ImportedLayout layout =
         importer::readCsvLayout("グループ,KEY,フィールド名,フィールドID,タイプ,サイズ,形式\n"
-                                ",0,a,A,Text,1,X(1)\n,0,b,B,Long,4\n,0,c,C,Text,2,\"X(2)\"\n",
-                                *doc::makeFieldGrid());
+                                ",0,a,A,Text,1,X(1)\n,0,b,B,Long,4\n,0,c,C,Text,2,\"X(2)\"\n");
     EXPECT_EQ(rowsText(layout), "|0|a|A|Text|1|X(1)\n|0|b|B|Long|4\n|0|c|C|Text|2|X(2)");
     EXPECT_TRUE(layout.warnings.isEmpty());
 }
@@ -313,7 +311,7 @@ TEST(CsvRoundTrip, RandomGridsComeBackCellForCell)
         const QByteArray csv = importer::writeCsvLayout(*grid);
         importer::ImportedLayout layout;
         try {
-            layout = importer::readCsvLayout(csv, *grid);
+            layout = importer::readCsvLayout(csv);
         } catch (const qx::Error& e) {
             FAIL() << "round " << round << ": " << e.what();
         }
@@ -389,7 +387,8 @@ TEST(CsvRoundTrip, ExportThenImportGivesTheSameSavedLayoutByteForByte)
         copy.setHeaderText(f, original.headerText(f));
     for (int r = 1; r <= doc::FieldRows; ++r)
         copy.fieldGrid().setCellText(r, doc::ColName, QStringLiteral("earlier"));
-    importer::applyLayout(importer::importFile(csvPath, {}, copy.fieldGrid()), copy);
+    importer::applyLayout(importer::importFile(importer::InputFile(csvPath), {}),
+                          copy);
     EXPECT_EQ(savedLayout(copy, dir.filePath(QStringLiteral("after.qxf"))), before);
 }
 

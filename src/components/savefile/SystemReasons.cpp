@@ -7,11 +7,12 @@ namespace savefile {
 
 namespace {
 
-enum Use { Writing = 1, Reading = 2, Both = Writing | Reading };
+// The uses of a reason: on writing, on reading, and on reading in a sentence that names the file.
+enum Use { Writing = 1, Reading = 2, FileReading = 4, Both = Writing | Reading };
 
 struct Reason {
     int errors[2]; // one or two system errors that share the reason
-    Use use;       // when the reason is given: on writing, on reading or on both
+    int use;       // when the reason is given: the uses it serves
     const char16_t* text;
 };
 
@@ -21,8 +22,9 @@ constexpr Reason Reasons[] = {
     {{EFBIG}, Writing, u"ファイルの大きさが上限を超えました。"},
     {{EACCES, EPERM}, Writing, u"書き込む権限がありません。"},
     {{EACCES, EPERM}, Reading, u"読む権限がありません。"},
+    {{EACCES, EPERM}, FileReading, u"ファイルを読む権限がありません。"},
     {{EROFS}, Writing, u"読み取り専用の場所には保存できません。"},
-    {{EIO}, Both, u"ディスクの読み書きでエラーが起きました。"},
+    {{EIO}, Both | FileReading, u"ディスクの読み書きでエラーが起きました。"},
     {{ENAMETOOLONG}, Both, u"ファイル名が長すぎます。"},
     {{ELOOP}, Both, u"シンボリックリンクが循環しているか、たどる数が多すぎます。"},
     {{EISDIR}, Writing, u"同じ名前のフォルダがあります。"},
@@ -34,7 +36,7 @@ constexpr Reason Reasons[] = {
     {{EBUSY, ETXTBSY}, Writing, u"ファイルが使用中です。"},
 };
 
-const char16_t* reasonText(int errorNumber, Use use)
+const char16_t* reasonText(int errorNumber, int use)
 {
     if (errorNumber == 0)
         return nullptr;
@@ -59,6 +61,13 @@ QString readReason(int errorNumber)
     if (const char16_t* text = reasonText(errorNumber, Reading))
         return QString::fromUtf16(text);
     return QStringLiteral("読み込みに失敗しました（%1）。").arg(qt_error_string(errorNumber));
+}
+
+QString fileReadReason(int errorNumber)
+{
+    if (const char16_t* text = reasonText(errorNumber, FileReading))
+        return QString::fromUtf16(text);
+    return QStringLiteral("ファイルを読めません（%1）。").arg(qt_error_string(errorNumber));
 }
 
 } // namespace savefile

@@ -16,4 +16,10 @@ QString systemReason(int errorNumber);
 // with the system's own description.
 QString readReason(int errorNumber);
 
+// Why a file could not be read, in a sentence of its own that names the file, for a message that
+// says no more than that the data was not loaded (the layout file's load failure):
+// "ファイルを読む権限がありません。" for EACCES, "ディスクの読み書きでエラーが起きました。" for
+// EIO; for the rest, "ファイルを読めません（…）。" with the system's own description.
+QString fileReadReason(int errorNumber);
+
 } // namespace savefile

@@ -43,7 +43,7 @@ void checkRoundTrip(const importer::ImportedLayout& layout)
                                         [](const QString& t) { return t.isEmpty(); }))
         rows.pop_back();
     try {
-        if (importer::readCsvLayout(importer::writeCsvLayout(*grid), *grid).rows != rows)
+        if (importer::readCsvLayout(importer::writeCsvLayout(*grid)).rows != rows)
             std::abort();
     } catch (const qx::Error&) {
         std::abort(); // what was read once is written and read again
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         } else {
-            const importer::ImportedLayout layout = importer::readCsvLayout(bytes, *grid);
+            const importer::ImportedLayout layout = importer::readCsvLayout(bytes);
             check(layout, *grid);
             checkRoundTrip(layout);
         }

@@ -239,20 +239,24 @@ TEST_F(SaveFileTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsWritte
 
 TEST(SaveFileReasons, TheSystemsReasonInTheUsersWords)
 {
-    // The reason on writing and on reading; nullptr where reading has no text of its own.
+    // The reason on writing, on reading and on reading in a sentence that names the file;
+    // nullptr where a reading has no text of its own.
     const struct {
         int error;
         const char* writing;
         const char* reading;
+        const char* fileReading = nullptr;
     } known[] = {
         {ENOSPC, "ディスクの空き容量が足りません。", nullptr},
         {EDQUOT, "ディスクの使用量が上限に達しています。", nullptr},
         {EFBIG, "ファイルの大きさが上限を超えました。", nullptr},
-        {EACCES, "書き込む権限がありません。", "読む権限がありません。"},
-        {EPERM, "書き込む権限がありません。", "読む権限がありません。"},
+        {EACCES, "書き込む権限がありません。", "読む権限がありません。",
+         "ファイルを読む権限がありません。"},
+        {EPERM, "書き込む権限がありません。", "読む権限がありません。",
+         "ファイルを読む権限がありません。"},
         {EROFS, "読み取り専用の場所には保存できません。", nullptr},
         {EIO, "ディスクの読み書きでエラーが起きました。",
-         "ディスクの読み書きでエラーが起きました。"},
+         "ディスクの読み書きでエラーが起きました。", "ディスクの読み書きでエラーが起きました。"},
         {ENAMETOOLONG, "ファイル名が長すぎます。", "ファイル名が長すぎます。"},
         {ELOOP, "シンボリックリンクが循環しているか、たどる数が多すぎます。",
          "シンボリックリンクが循環しているか、たどる数が多すぎます。"},
@@ -273,9 +277,15 @@ TEST(SaveFileReasons, TheSystemsReasonInTheUsersWords)
             k.reading
                 ? QString::fromUtf8(k.reading)
                 : QStringLiteral("読み込みに失敗しました（%1）。").arg(qt_error_string(k.error)));
+        EXPECT_EQ(
+            savefile::fileReadReason(k.error),
+            k.fileReading
+                ? QString::fromUtf8(k.fileReading)
+                : QStringLiteral("ファイルを読めません（%1）。").arg(qt_error_string(k.error)));
     }
     // Anything else carries the system's own description, never "Unknown error".
-    for (const QString& stale : {savefile::systemReason(ESTALE), savefile::readReason(ESTALE)}) {
+    for (const QString& stale : {savefile::systemReason(ESTALE), savefile::readReason(ESTALE),
+                                 savefile::fileReadReason(ESTALE)}) {
         EXPECT_TRUE(stale.contains(qt_error_string(ESTALE))) << stale.toStdString();
         EXPECT_FALSE(stale.contains(QStringLiteral("Unknown error")));
     }
