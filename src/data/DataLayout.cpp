@@ -4,7 +4,6 @@
 #include "DataSettings.h"
 #include "DerivedRepresentation.h"
 #include "LayoutFields.h"
-#include "RecordSettings.h"
 
 namespace data {
 
@@ -34,8 +33,9 @@ DataLayout readDataLayout(const doc::LayoutDocument& document)
     std::array<QString, repr::DataSettings::TextCount> texts;
     for (int item = 1; item <= repr::DataSettings::TextCount; ++item)
         texts[size_t(item - 1)] = document.dataSettingText(item);
-    layout.settings = rec::decoderSettings(repr::DataSettings::fromTexts(texts));
-    if (layout.settings.delimiter != rec::RecordDelimiter::None && layout.problem.isEmpty())
+    layout.settings = repr::DataSettings::fromTexts(texts);
+    if (layout.settings.effectiveSeparator() != repr::RecordSeparator::None &&
+        layout.problem.isEmpty())
         layout.problem =
             QStringLiteral("レコード区切りのあるファイルは、ここではレコードの長さ"
                            "ごとに区切って表示します（qxlayout dump は行ごとに読みます）。");

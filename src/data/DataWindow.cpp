@@ -233,7 +233,7 @@ void DataWindow::updateStatus()
         parts << QStringLiteral("不正 %1 件").arg(groupedNumber(m_faults->size()));
     else
         parts << QStringLiteral("不正 確認中 %1%").arg(m_faultScan.percent());
-    parts << cp::codePageName(m_layout.settings.codePage);
+    parts << cp::codePageName(m_layout.settings.effectiveCodePage());
     parts << (whole ? QStringLiteral("レコード長はレコードサイズ")
                     : QStringLiteral("レコード長はフィールドの合計"));
     if (m_geometry.leftover > 0)
@@ -269,7 +269,7 @@ void DataWindow::reload()
     // Without a field or a レコードサイズ there are no records to divide the file into.
     m_geometry = RecordGeometry::of(length > 0 ? m_file.size() : 0, length);
     m_model->setSource(&m_file, m_layout, m_geometry);
-    m_bytes->setCodePage(m_layout.settings.codePage);
+    m_bytes->setCodePage(m_layout.settings.effectiveCodePage());
     // A column as wide as its field's characters (within reason) or its heading.
     const QFontMetrics metrics = m_table->fontMetrics();
     for (size_t c = 0; c < m_layout.columns.size(); ++c) {
