@@ -159,6 +159,7 @@ private:
     {
         if (label.isEmpty()) {
             m_open.clear();
+            m_labels.clear();
             return m_root;
         }
         if (!m_open.empty() && m_labels.back() == label)

@@ -77,6 +77,29 @@ TEST(CopybookWriter, GroupsOccursAndLongLines)
               "               PIC S9(13)V99 SIGN LEADING SEPARATE.\n");
 }
 
+// A row without a グループ closes the groups: a group after it is a new one, also when it has the
+// name of a group before.
+TEST(CopybookWriter, ARowOutsideTheGroupsClosesThem)
+{
+    EXPECT_EQ(exported("R", {{"G", "", "A", "Text", "1", ""},
+                             {"", "", "B", "Text", "1", ""},
+                             {"H", "", "C", "Text", "1", ""},
+                             {"G", "", "D", "Text", "1", ""},
+                             {"", "", "E", "Text", "1", ""},
+                             {"G", "", "F", "Text", "1", ""}}),
+              "       01  R.\n"
+              "           05  G.\n"
+              "               10  A PIC X.\n"
+              "           05  B PIC X.\n"
+              "           05  H.\n"
+              "               10  C PIC X.\n"
+              "           05  G.\n"
+              "               10  D PIC X.\n"
+              "           05  E PIC X.\n"
+              "           05  G.\n"
+              "               10  F PIC X.\n");
+}
+
 TEST(CopybookWriter, RefusedRowsAreNamedUpToFive)
 {
     EXPECT_EQ(exported("R", {{"", "", "A B", "Text", "1", ""},
