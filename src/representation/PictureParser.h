@@ -32,12 +32,13 @@ struct Picture {
     Class cls = Alphanumeric;
     std::vector<PictureRun> runs; // adjacent runs of one symbol merged
     qint64 positions = 0;         // character positions: S, V and P take none, CR and DB two
-    int digits = 0;               // digit positions (invariant 2 of Representation)
-    int scale = 0;
-    bool sign = false; // S, or + - CR DB of an edited picture
-    QString written;   // upper case, as written
+    int digits = 0;               // digit positions (invariant 2 of Representation), capped at 1000
+    int scale = 0;                // capped at -1000 and 1000
+    bool sign = false;            // S, or + - CR DB of an edited picture
+    QString written;              // upper case, as written
 
-    // How many of a symbol the picture holds (CR and DB as 'C' and 'D'), up to kMaxCount.
+    // How many of a symbol the picture holds (CR and DB as 'C' and 'D'), up to kMaxCount: the
+    // 9s of a numeric picture in full where `digits` stops at 1000.
     qint64 count(char symbol) const;
     // N and G: two bytes a character.
     bool national() const { return cls == National || cls == NationalEdited || cls == Dbcs; }
