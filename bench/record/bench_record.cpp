@@ -76,7 +76,7 @@ void appendCsv(std::string& line, std::string_view value)
 
 void decode(benchmark::State& state, int mode)
 {
-    rec::DataSettings settings;
+    repr::DataSettings settings;
     settings.codePage = cp::CodePage::Ibm930;
     rec::RecordDecoder decoder(layout(), settings);
     const QByteArray data = records();

@@ -260,9 +260,10 @@ QString summary(const Options& o, const rec::LayoutRecord& layout, qint64 dataSi
             .arg(o.data, groupedNumber(t.records), layout.lengthText(), groupedNumber(t.faults));
     if (t.warnings)
         s += QStringLiteral(" / 警告 %1 件").arg(groupedNumber(t.warnings));
-    if (layout.settings.delimiter == rec::RecordDelimiter::None && dataSize % layout.length)
+    if (layout.settings.effectiveSeparator() == repr::RecordSeparator::None &&
+        dataSize % layout.length)
         s += QStringLiteral(" / 終わりの %1 バイトは半端").arg(dataSize % layout.length);
-    return s + QStringLiteral(" / ") + cp::codePageName(layout.settings.codePage);
+    return s + QStringLiteral(" / ") + cp::codePageName(layout.settings.effectiveCodePage());
 }
 
 } // namespace

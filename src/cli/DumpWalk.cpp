@@ -104,7 +104,7 @@ public:
 private:
     QString lengthFault(qint64 size) const
     {
-        if (m_layout.settings.delimiter != rec::RecordDelimiter::None)
+        if (m_layout.settings.effectiveSeparator() != repr::RecordSeparator::None)
             return QStringLiteral("レコードの長さは %1 バイトです（レコードは %2 バイト）")
                 .arg(size)
                 .arg(m_layout.length);
@@ -137,7 +137,7 @@ DumpTotals walkLines(const char* data, qint64 size, const rec::LayoutRecord& lay
     Progress progress(size);
     ReadPages pages(data);
     DumpTotals t;
-    const bool crlf = layout.settings.delimiter == rec::RecordDelimiter::CrLf;
+    const bool crlf = layout.settings.effectiveSeparator() == repr::RecordSeparator::CrLf;
     for (qint64 at = 0, number = 1; at < size && number <= range.to; ++number) {
         const char* bytes = data + at;
         const void* lf = std::memchr(bytes, '\n', size_t(size - at));
@@ -297,7 +297,7 @@ DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& l
 {
     DumpWriter writer(format, layout, out);
     writer.head();
-    if (layout.settings.delimiter != rec::RecordDelimiter::None)
+    if (layout.settings.effectiveSeparator() != repr::RecordSeparator::None)
         return walkLines(data, size, layout, range, writer);
     const qint64 length = layout.length;
     const qint64 count = size / length + (size % length ? 1 : 0); // a partial last one counts

@@ -4,7 +4,6 @@
 #include "DataSettings.h"
 #include "DerivedRepresentation.h"
 #include "LayoutFields.h"
-#include "RecordSettings.h"
 
 namespace data {
 
@@ -34,7 +33,7 @@ DataLayout readDataLayout(const doc::LayoutDocument& document)
     std::array<QString, repr::DataSettings::TextCount> texts;
     for (int item = 1; item <= repr::DataSettings::TextCount; ++item)
         texts[size_t(item - 1)] = document.dataSettingText(item);
-    layout.settings = rec::decoderSettings(repr::DataSettings::fromTexts(texts));
+    layout.settings = repr::DataSettings::fromTexts(texts);
     bool ok = false;
     const qint64 size = document.headerText(doc::HeaderRecSize).trimmed().toLongLong(&ok);
     layout.recordSize = ok && size > 0 ? size : 0;

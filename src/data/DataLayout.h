@@ -22,7 +22,7 @@ struct ColumnInfo {
 struct DataLayout {
     std::vector<rec::Field> fields;
     std::vector<ColumnInfo> columns; // one a field
-    rec::DataSettings settings;
+    repr::DataSettings settings;
     qint64 recordSize = 0; // レコードサイズ when it is a whole number of bytes, else 0
     QString problem;       // why the fields end early (a size the sheet refuses); else empty
 

@@ -243,7 +243,7 @@ void DataWindow::updateStatus()
         parts << QStringLiteral("不正 %1 件").arg(groupedNumber(m_faults->size()));
     else
         parts << QStringLiteral("不正 確認中 %1%").arg(m_faultScan.percent());
-    parts << cp::codePageName(m_layout.settings.codePage);
+    parts << cp::codePageName(m_layout.settings.effectiveCodePage());
     parts << (whole ? QStringLiteral("レコード長はレコードサイズ")
                     : QStringLiteral("レコード長はフィールドの合計"));
     if (m_geometry.leftover > 0)
@@ -291,7 +291,7 @@ void DataWindow::reload()
             RecordGeometry::ofLines(m_lines, length, delimiter == rec::RecordDelimiter::CrLf);
     }
     m_model->setSource(&m_file, m_layout, m_geometry);
-    m_bytes->setCodePage(m_layout.settings.codePage);
+    m_bytes->setCodePage(m_layout.settings.effectiveCodePage());
     // A column as wide as its field's characters (within reason) or its heading.
     const QFontMetrics metrics = m_table->fontMetrics();
     for (size_t c = 0; c < m_layout.columns.size(); ++c) {

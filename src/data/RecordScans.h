@@ -20,7 +20,7 @@ namespace data {
 struct ScanSource {
     const MappedFile* file = nullptr;
     std::vector<rec::Field> fields;
-    rec::DataSettings settings;
+    repr::DataSettings settings;
     RecordGeometry geometry;
     std::shared_ptr<const RecordSet> shown; // the records a pass goes over; all when null
 

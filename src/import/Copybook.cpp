@@ -99,8 +99,9 @@ void measureGroup(CopybookData& d, int index, Usage usage, int sign, bool separa
 // SIGN clause in force (its own or its group's).
 qint64 pictureSize(const CopybookEntry& e, Usage usage, int sign, bool separate)
 {
-    const Picture& p = *e.picture;
-    const bool numeric = p.cls == Picture::Numeric;
+    const repr::Picture& p = *e.picture;
+    const bool numeric = p.cls == repr::Picture::Numeric;
+    const qint64 digits = p.count('9');
     const auto needNumeric = [&] {
         if (!numeric)
             refuse(e.line,
@@ -110,18 +111,18 @@ qint64 pictureSize(const CopybookEntry& e, Usage usage, int sign, bool separate)
     switch (usage) {
     case Usage::Packed:
         needNumeric();
-        if (p.digits > 31)
+        if (digits > 31)
             refuse(e.line, QStringLiteral("「%1」の桁数 %2 は 31 を超えています。")
                                .arg(e.label())
-                               .arg(p.digits));
-        return p.digits / 2 + 1;
+                               .arg(digits));
+        return digits / 2 + 1;
     case Usage::Binary:
         needNumeric();
-        if (p.digits > 18)
+        if (digits > 18)
             refuse(e.line, QStringLiteral("USAGE %1 の「%2」の桁数 %3 は 18 を超えています。")
                                .arg(usageName(e, usage), e.label())
-                               .arg(p.digits));
-        return p.digits <= 4 ? 2 : p.digits <= 9 ? 4 : 8;
+                               .arg(digits));
+        return digits <= 4 ? 2 : digits <= 9 ? 4 : 8;
     case Usage::National:
     case Usage::Display1:
         if (!p.national())
@@ -131,13 +132,13 @@ qint64 pictureSize(const CopybookEntry& e, Usage usage, int sign, bool separate)
                             usage == Usage::National ? QStringLiteral("N") : QStringLiteral("G")));
         return mulCapped(p.positions, 2);
     default: // DISPLAY
-        if (numeric && p.digits > 31)
+        if (numeric && digits > 31)
             refuse(e.line, QStringLiteral("「%1」の桁数 %2 は 31 を超えています。")
                                .arg(e.label())
-                               .arg(p.digits));
+                               .arg(digits));
         if (p.national())
             return mulCapped(p.positions, 2); // N and G imply USAGE NATIONAL and DISPLAY-1
-        return numeric ? p.digits + (p.sign && separate && sign != 0 ? 1 : 0) : p.positions;
+        return numeric ? digits + (p.sign && separate && sign != 0 ? 1 : 0) : p.positions;
     }
 }
 
@@ -326,14 +327,16 @@ void measureElementary(CopybookEntry& e, Usage usage, int sign, bool separate)
     }
     if (!e.picture)
         refuse(e.line, QStringLiteral("「%1」に PICTURE がありません。").arg(e.label()));
-    const Picture& p = *e.picture;
-    // A SIGN clause of the item itself needs a sign to place; one written on a group applies to
-    // the signed items under it only.
-    if (e.sign != 0 && !p.sign)
+    const repr::Picture& p = *e.picture;
+    const bool numeric = p.cls == repr::Picture::Numeric;
+    // A SIGN clause of the item itself needs an S to place (the + - CR DB of an edited picture
+    // are characters of its own); one written on a group applies to the signed items under it
+    // only.
+    if (e.sign != 0 && !(numeric && p.sign))
         refuse(e.line, QStringLiteral("SIGN の「%1」の PICTURE「%2」に S がありません。")
                            .arg(e.label(), e.pictureText));
     e.size = pictureSize(e, usage, sign, separate);
-    e.type = typeName(p.cls == Picture::Numeric, p.digits, p.decimals);
+    e.type = typeName(numeric, p.count('9'), p.count('V') + p.count('P') > 0);
 }
 
 Copybook::Copybook(std::unique_ptr<CopybookData> data) : m_data(std::move(data)) {}

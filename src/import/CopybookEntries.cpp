@@ -145,86 +145,15 @@ int levelOf(const Token& t)
     return t.text.toInt();
 }
 
-Picture readPicture(const QString& written, int line)
+// The picture string of a PICTURE clause, read by the one grammar of a picture.
+repr::Picture readPicture(const QString& written, int line)
 {
-    const QString s = written.toUpper();
-    Picture p;
-    QString symbols; // each symbol once, CR and DB as 'C' and 'D'
-    const auto bad = [&](const QString& why) -> void {
-        refuse(line, QStringLiteral("PICTURE「%1」は読めません（%2）。").arg(written, why));
-    };
-    qsizetype i = 0;
-    bool first = true;
-    while (i < s.size()) {
-        QChar symbol = s[i];
-        int width = 1;
-        if ((symbol == QLatin1Char('C') && s.mid(i, 2) == QLatin1String("CR")) ||
-            (symbol == QLatin1Char('D') && s.mid(i, 2) == QLatin1String("DB"))) {
-            width = 2;
-        } else if (!QStringLiteral("ABGNPSVXZ90/,.*+-$").contains(symbol)) {
-            if (symbol == QLatin1Char('E'))
-                bad(QStringLiteral("浮動小数点の外部形式 E は扱いません"));
-            bad(QStringLiteral("「%1」は PICTURE の文字ではありません").arg(symbol));
-        }
-        i += width;
-        qint64 count = 1;
-        if (i < s.size() && s[i] == QLatin1Char('(')) {
-            const qsizetype close = s.indexOf(QLatin1Char(')'), i);
-            const QString digits = close < 0 ? QString() : s.mid(i + 1, close - i - 1);
-            if (!allDigits(digits) || width == 2)
-                bad(QStringLiteral("繰り返しの回数"));
-            count = 0;
-            for (QChar d : digits)
-                count = std::min(kHuge, count * 10 + (d.unicode() - '0'));
-            if (count >= kHuge)
-                bad(QStringLiteral("繰り返しの回数 %1 が大きすぎます").arg(digits));
-            if (count == 0)
-                bad(QStringLiteral("繰り返しの回数が 0 です"));
-            i = close + 1;
-        }
-        if (symbol == QLatin1Char('S') && (!first || count != 1 || p.sign))
-            bad(QStringLiteral("S は先頭に一つだけ書きます"));
-        if (symbol == QLatin1Char('V') && (count != 1 || symbols.contains(symbol)))
-            bad(QStringLiteral("V は一つだけ書きます"));
-        first = false;
-        if (!symbols.contains(symbol))
-            symbols.append(symbol);
-        if (symbol == QLatin1Char('S'))
-            p.sign = true;
-        else if (symbol == QLatin1Char('V') || symbol == QLatin1Char('P'))
-            p.decimals = true;
-        else
-            p.positions = addCapped(p.positions, mulCapped(count, width));
-        if (symbol == QLatin1Char('9'))
-            p.digits = addCapped(p.digits, count);
-    }
-    if (symbols.isEmpty())
-        bad(QStringLiteral("空です"));
-    const auto only = [&](const char* allowed) {
-        return std::all_of(symbols.cbegin(), symbols.cend(),
-                           [&](QChar c) { return QLatin1String(allowed).contains(c); });
-    };
-    const auto has = [&](char c) { return symbols.contains(QLatin1Char(c)); };
-    if (only("9SVP") && has('9'))
-        p.cls = Picture::Numeric;
-    else if (only("N"))
-        p.cls = Picture::National;
-    else if (only("NB0/") && has('N'))
-        p.cls = Picture::NationalEdited;
-    else if (only("GB") && has('G'))
-        p.cls = Picture::Dbcs;
-    else if (only("A"))
-        p.cls = Picture::Alphabetic;
-    else if (only("AX9") && !only("9SVP"))
-        p.cls = Picture::Alphanumeric;
-    else if (only("AX9B0/") && (has('A') || has('X')))
-        p.cls = Picture::AlphanumericEdited;
-    else if (only("9Z*B0/,.+-CD$VP") && !only("B0/"))
-        p.cls = Picture::NumericEdited;
-    else
-        bad(QStringLiteral("文字の組み合わせ"));
-    if (p.cls != Picture::Numeric && p.sign)
-        bad(QStringLiteral("S は数字だけの PICTURE に書きます"));
+    repr::Picture p;
+    repr::PictureError error;
+    if (!repr::readPicture(written, p, error))
+        refuse(line, QStringLiteral("PICTURE「%1」は読めません（%2）。")
+                         .arg(written, error.combination ? QStringLiteral("文字の組み合わせ")
+                                                         : error.reason));
     return p;
 }
 

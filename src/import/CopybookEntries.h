@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CopybookLexer.h"
+#include "PictureParser.h"
 
 #include <QHash>
 #include <QString>
@@ -13,8 +14,9 @@
 
 namespace importer {
 
-// Counts and sizes saturate here, far above every limit, so no OCCURS or repetition overflows.
-inline constexpr qint64 kHuge = qint64(1000000000000);
+// Counts and sizes saturate here, far above every limit, so no OCCURS or repetition overflows;
+// where a picture's counts saturate too.
+inline constexpr qint64 kHuge = repr::kMaxCount;
 
 inline qint64 addCapped(qint64 a, qint64 b)
 {
@@ -30,31 +32,12 @@ inline qint64 mulCapped(qint64 a, qint64 b)
 
 enum class Usage { Inherit, Display, Display1, National, Comp1, Comp2, Packed, Binary };
 
-struct Picture {
-    enum Class {
-        Numeric,
-        Alphabetic,
-        Alphanumeric,
-        AlphanumericEdited,
-        NumericEdited,
-        National,
-        NationalEdited,
-        Dbcs,
-    };
-    Class cls = Alphanumeric;
-    qint64 positions = 0;  // character positions; S, V and P take none, CR and DB two each
-    qint64 digits = 0;     // the 9s
-    bool sign = false;     // S
-    bool decimals = false; // V or P
-    bool national() const { return cls == National || cls == NationalEdited || cls == Dbcs; }
-};
-
 struct CopybookEntry {
     int level = 0; // 0 for the record around a segment that has no 01
     QString name;  // empty for FILLER and unnamed items
     int line = 0;
     QString comment;
-    std::optional<Picture> picture;
+    std::optional<repr::Picture> picture; // read by the 形式's grammar
     QString pictureText;
     Usage usage = Usage::Inherit;
     QString usageWord; // as written, for messages

@@ -37,7 +37,7 @@ void assignForms(CopybookData& d, int index, const QString& groupUsage, int grou
     // A sign clause places the sign of a signed zoned-decimal picture only.
     const bool display =
         usage.isEmpty() || usage.compare(QLatin1String("DISPLAY"), Qt::CaseInsensitive) == 0;
-    if (display && e.picture && e.picture->sign && e.picture->cls == Picture::Numeric)
+    if (display && e.picture && e.picture->sign && e.picture->cls == repr::Picture::Numeric)
         text += signClause(sign, separate);
     const repr::ParseResult parsed = repr::parse(text);
     e.form = parsed.ok ? parsed.value.normalised() : text.trimmed();

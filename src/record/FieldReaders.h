@@ -3,7 +3,6 @@
 
 #include "Converter.h"
 #include "RecordDecoder.h"
-#include "RecordSettings.h"
 
 #include <array>
 

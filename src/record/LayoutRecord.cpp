@@ -63,7 +63,7 @@ bool readDataSettings(const grid::GridModel& staging, DataSettings& settings, QS
                                 texts[size_t(unknown.first() - 1)].trimmed());
         return false;
     }
-    settings = decoderSettings(layout);
+    settings = layout;
     return true;
 }
 

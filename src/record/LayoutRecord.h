@@ -6,7 +6,6 @@
 #include "GridModel.h"
 #include "LayoutDocument.h"
 #include "RecordDecoder.h"
-#include "RecordSettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -62,7 +62,7 @@ ZonedTables zonedTables(const DataSettings& settings)
         t.digit[zero + d] = d;
         t.signDigit[zero + d] = d; // F, or an ASCII digit: positive
     }
-    if (settings.zoned() == ZonedSigns::Ebcdic) {
+    if (settings.effectiveZonedSigns() == ZonedSigns::Ebcdic) {
         if (ebcdic) {
             for (quint8 d = 0; d < 10; ++d) {
                 t.signDigit[0xC0 + d] = d;

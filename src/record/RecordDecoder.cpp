@@ -109,13 +109,14 @@ Reader readerOf(const repr::Representation& r)
 
 RecordDecoder::RecordDecoder(std::vector<Field> fields, const DataSettings& settings)
     : m_fields(std::move(fields)), m_settings(settings),
-      m_tables(std::make_unique<Tables>(Tables{Readers{zonedTables(settings),
-                                                       cp::Converter(settings.codePage),
-                                                       settings.byteOrder() == ByteOrder::Little,
-                                                       settings.floats(),
-                                                       {},
-                                                       {}},
-                                               {}}))
+      m_tables(std::make_unique<Tables>(
+          Tables{Readers{zonedTables(settings),
+                         cp::Converter(settings.effectiveCodePage()),
+                         settings.effectiveByteOrder() == ByteOrder::Little,
+                         settings.effectiveFloatFormat(),
+                         {},
+                         {}},
+                 {}}))
 {
     for (const Field& f : m_fields) {
         m_length = std::max(m_length, f.offset + std::max<qint64>(0, f.representation.size));

@@ -2,7 +2,7 @@
 // a fault with its reason and byte, and no input crashes it or is silently replaced.
 #pragma once
 
-#include "RecordSettings.h"
+#include "DataSettings.h"
 #include "Representation.h"
 
 #include <QString>
@@ -13,6 +13,13 @@
 #include <vector>
 
 namespace rec {
+
+// The decoder reads the data settings as the layout keeps them: a setting left unset takes what
+// the code page's machines write (DataSettings::effectiveByteOrder and the others).
+using repr::ByteOrder;
+using repr::DataSettings;
+using repr::FloatFormat;
+using repr::ZonedSigns;
 
 struct Field {
     QString name;                        // フィールドID, for messages

@@ -12,9 +12,9 @@ qint64 recordLength(qint64 fieldsLength, std::optional<qint64> recordSize)
 }
 
 RecordSplitter::RecordSplitter(const char* data, qint64 size, qint64 recordLength,
-                               RecordDelimiter delimiter)
+                               repr::RecordSeparator separator)
     : m_data(data), m_size(std::max<qint64>(0, size)), m_length(std::max<qint64>(0, recordLength)),
-      m_delimiter(delimiter)
+      m_separator(separator)
 {
 }
 
@@ -25,7 +25,7 @@ bool RecordSplitter::next(RecordSpan& r)
     r.offset = m_at;
     r.bytes = m_data + m_at;
     r.number = ++m_number;
-    if (m_delimiter == RecordDelimiter::None) {
+    if (m_separator == repr::RecordSeparator::None) {
         // A layout of no bytes still moves on, one byte a record, so that reading ends.
         r.size = std::min(std::max<qint64>(m_length, 1), m_size - m_at);
         m_at += r.size;
@@ -33,7 +33,8 @@ bool RecordSplitter::next(RecordSpan& r)
         const void* lf = std::memchr(r.bytes, '\n', size_t(m_size - m_at));
         const qint64 end = lf ? static_cast<const char*>(lf) - m_data : m_size;
         r.size = end - m_at;
-        if (m_delimiter == RecordDelimiter::CrLf && lf && r.size > 0 && r.bytes[r.size - 1] == '\r')
+        if (m_separator == repr::RecordSeparator::CrLf && lf && r.size > 0 &&
+            r.bytes[r.size - 1] == '\r')
             --r.size;
         m_at = lf ? end + 1 : m_size;
     }
@@ -48,7 +49,7 @@ qint64 RecordSplitter::wholeRecords() const
 
 qint64 RecordSplitter::leftover() const
 {
-    return m_delimiter == RecordDelimiter::None && m_length > 0 ? m_size % m_length : 0;
+    return m_separator == repr::RecordSeparator::None && m_length > 0 ? m_size % m_length : 0;
 }
 
 QString RecordSplitter::lengthText(const RecordSpan& r) const

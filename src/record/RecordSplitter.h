@@ -2,7 +2,7 @@
 // records one after another, or lines ended by LF or CR LF.
 #pragma once
 
-#include "RecordSettings.h"
+#include "DataSettings.h"
 
 #include <QString>
 
@@ -24,7 +24,8 @@ struct RecordSpan {
 
 class RecordSplitter {
 public:
-    RecordSplitter(const char* data, qint64 size, qint64 recordLength, RecordDelimiter delimiter);
+    RecordSplitter(const char* data, qint64 size, qint64 recordLength,
+                   repr::RecordSeparator separator);
 
     // The next record; false at the end of the data.
     bool next(RecordSpan& record);
@@ -43,7 +44,7 @@ private:
     const char* m_data;
     qint64 m_size;
     qint64 m_length;
-    RecordDelimiter m_delimiter;
+    repr::RecordSeparator m_separator;
     qint64 m_at = 0;
     qint64 m_number = 0;
 };

@@ -5,11 +5,6 @@ namespace repr {
 
 namespace {
 
-bool ebcdic(cp::CodePage page)
-{
-    return cp::codePageInfo(page).ebcdic;
-}
-
 template <typename T, size_t N>
 std::optional<T> named(const QString& text, const std::array<T, N>& values, QString (*name)(T))
 {
@@ -63,19 +58,17 @@ QString zonedSignsText(ZonedSigns signs)
 
 ByteOrder DataSettings::effectiveByteOrder() const
 {
-    return byteOrder.value_or(ebcdic(effectiveCodePage()) ? ByteOrder::Big : ByteOrder::Little);
+    return byteOrder.value_or(ebcdic() ? ByteOrder::Big : ByteOrder::Little);
 }
 
 FloatFormat DataSettings::effectiveFloatFormat() const
 {
-    return floatFormat.value_or(ebcdic(effectiveCodePage()) ? FloatFormat::IbmHex
-                                                            : FloatFormat::Ieee);
+    return floatFormat.value_or(ebcdic() ? FloatFormat::IbmHex : FloatFormat::Ieee);
 }
 
 ZonedSigns DataSettings::effectiveZonedSigns() const
 {
-    return zonedSigns.value_or(ebcdic(effectiveCodePage()) ? ZonedSigns::Ebcdic
-                                                           : ZonedSigns::Ascii);
+    return zonedSigns.value_or(ebcdic() ? ZonedSigns::Ebcdic : ZonedSigns::Ascii);
 }
 
 std::array<QString, DataSettings::TextCount> DataSettings::texts() const

@@ -15,7 +15,10 @@ namespace repr {
 enum class RecordSeparator : quint8 { None, Lf, CrLf }; // None: records of fixed length
 enum class ByteOrder : quint8 { Big, Little };          // of COMP-5
 enum class FloatFormat : quint8 { Ieee, IbmHex };       // of COMP-1 and COMP-2
-enum class ZonedSigns : quint8 { Ebcdic, Ascii };       // zone nibbles C/D/F, or as GnuCOBOL
+// Zoned decimal signs: the zone nibble C (+), D (-) or F (unsigned) of IBM's machines, written as
+// {, A-I, }, J-R by a PC program that follows it; or GnuCOBOL's own, where a negative last digit
+// is 0x70 to 0x79.
+enum class ZonedSigns : quint8 { Ebcdic, Ascii };
 
 // Each setting left unset takes its default: Shift_JIS, no separator, and for the other three
 // what the code page's machines write (EBCDIC: big-endian, IBM hexadecimal, EBCDIC signs;
@@ -29,6 +32,7 @@ struct DataSettings {
     std::optional<ZonedSigns> zonedSigns;
 
     cp::CodePage effectiveCodePage() const { return codePage.value_or(cp::DefaultCodePage); }
+    bool ebcdic() const { return cp::codePageInfo(effectiveCodePage()).ebcdic; }
     RecordSeparator effectiveSeparator() const { return separator.value_or(RecordSeparator::None); }
     ByteOrder effectiveByteOrder() const;
     FloatFormat effectiveFloatFormat() const;

@@ -9,8 +9,6 @@ namespace repr {
 
 namespace {
 
-constexpr qint64 kMaxCount = 1000000000; // far above any field; no count overflows
-
 bool has(const std::vector<PictureRun>& runs, char symbol)
 {
     return std::any_of(runs.begin(), runs.end(),
@@ -29,7 +27,7 @@ qint64 countOf(const std::vector<PictureRun>& runs, char symbol)
     qint64 n = 0;
     for (const PictureRun& r : runs)
         if (r.symbol == symbol)
-            n += r.count;
+            n = std::min(kMaxCount, n + r.count);
     return n;
 }
 
@@ -73,6 +71,8 @@ bool readSymbols(QStringView s, Picture& p, PictureError& error, std::vector<qsi
             count = 0;
             for (QChar d : digits)
                 count = std::min(kMaxCount, count * 10 + (d.unicode() - '0'));
+            if (count >= kMaxCount)
+                return fail(i + 1, QStringLiteral("繰り返しの回数 %1 が大きすぎます").arg(digits));
             if (count == 0)
                 return fail(i + 1, QStringLiteral("繰り返しの回数が 0 です"));
             i = close + 1;
@@ -87,12 +87,11 @@ bool readSymbols(QStringView s, Picture& p, PictureError& error, std::vector<qsi
         else
             p.runs.push_back({symbol, count});
         at.push_back(start);
-        p.positions = std::min(kMaxCount, p.positions + count * width);
+        if (symbol != 'S' && symbol != 'V' && symbol != 'P')
+            p.positions = std::min(kMaxCount, p.positions + count * width);
     }
     if (p.runs.empty())
         return fail(0, QStringLiteral("PICTURE が空です"));
-    const qint64 unstored = countOf(p.runs, 'S') + countOf(p.runs, 'V') + countOf(p.runs, 'P');
-    p.positions -= unstored;
     return true;
 }
 
@@ -117,7 +116,7 @@ bool placeScaling(Picture& p, PictureError& error, QStringView text)
         for (auto r = vRun; r != body.end(); ++r)
             if (r->symbol == '9')
                 after += r->count;
-        p.scale = int(after);
+        p.scale = int(std::min<qint64>(after, 1000));
         return true;
     }
     const qint64 ps = pRun->count;
@@ -195,7 +194,7 @@ bool readPicture(QStringView text, Picture& p, PictureError& error)
     else if (only(r, "9Z*B0/,.+-CD$VP") && !only(r, "B0/,."))
         p.cls = Picture::NumericEdited;
     else {
-        error = {QStringLiteral("PICTURE の文字の組み合わせが読めません"), 0};
+        error = {QStringLiteral("PICTURE の文字の組み合わせが読めません"), 0, true};
         return false;
     }
     if (p.cls == Picture::Numeric) {
@@ -217,6 +216,11 @@ bool readPicture(QStringView text, Picture& p, PictureError& error)
         return false;
     }
     return true;
+}
+
+qint64 Picture::count(char symbol) const
+{
+    return std::min(kMaxCount, countOf(runs, symbol));
 }
 
 QString compactPicture(const std::vector<PictureRun>& runs)

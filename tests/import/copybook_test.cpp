@@ -5,6 +5,8 @@
 #include "ImportedLayout.h"
 #include "QxError.h"
 
+#include "../representation/RepresentationCases.h"
+
 #include <QFile>
 #include <QStringEncoder>
 
@@ -512,6 +514,51 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"conditional_directive", fixed({">>IF X DEFINED", "01  R PIC X."}),
                     "1 行目: 指示「>>IF X DEFINED」は読めません。"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
+
+// A picture in a copybook is read by the grammar of 形式: every text of the 形式 parser's table
+// written as an item's clauses gives its size and 形式, and every picture it refuses for its
+// symbols is refused for the same reason (the size and digit limits the import words its own
+// way, naming the item, and are left to its refusal table).
+TEST(CopybookPictures, ReadByTheGrammarOfTheForm)
+{
+    // A text that begins with none of these begins with its picture.
+    const QStringList clauseWords{"PIC", "PICTURE", "USAGE", "SIGN", "COMP-1", "COMP-2", "COMP-3"};
+    const auto clause = [&](const QString& text) {
+        return clauseWords.contains(text.section(QLatin1Char(' '), 0, 0).toUpper());
+    };
+    const auto item = [&](QString clauses) {
+        if (!clause(clauses))
+            clauses.prepend(QStringLiteral("PIC "));
+        // The final period of a 形式 text is an entry's, as in a copybook.
+        const QString line = QStringLiteral("    05  A ") + clauses +
+                             (clauses.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+        return fixed({"01  R.", line.toUtf8().constData()});
+    };
+    for (const cases::Good& c : cases::kGood) {
+        SCOPED_TRACE(c.text);
+        const ImportedLayout layout = importOf(item(QString::fromUtf8(c.text)));
+        ASSERT_EQ(layout.rows.size(), 1u);
+        EXPECT_EQ(layout.rows[0][doc::ColSize - 1].toLongLong(), c.size);
+        EXPECT_EQ(layout.rows[0][doc::ColForm - 1].toStdString(), c.normalised);
+    }
+    for (const cases::Bad& c : cases::kBad) {
+        QString picture = QString::fromUtf8(c.text);
+        if (picture.startsWith(QLatin1String("PIC ")))
+            picture.remove(0, 4);
+        const QString reason = QString::fromUtf8(c.reason);
+        if (picture.isEmpty() || picture.contains(QLatin1Char(' ')) || clause(picture) ||
+            reason.contains(QStringLiteral("桁数")) || reason.contains(QStringLiteral("バイト")))
+            continue;
+        SCOPED_TRACE(c.text);
+        const QString why = reason == QStringLiteral("PICTURE の文字の組み合わせが読めません")
+                                ? QStringLiteral("文字の組み合わせ")
+                                : reason;
+        EXPECT_EQ(refusalOf(item(picture)),
+                  QStringLiteral("2 行目: PICTURE「%1」は読めません（%2）。")
+                      .arg(picture.endsWith(QLatin1Char('.')) ? picture.chopped(1) : picture, why)
+                      .toStdString());
+    }
+}
 
 // A record over 500 fields keeps no entries after its 501st field, yet its fields and bytes are
 // those of all its entries, later records are read, and its refusal is the same.

@@ -77,10 +77,28 @@ TEST(CopybookWriter, GroupsOccursAndLongLines)
               "               PIC S9(13)V99 SIGN LEADING SEPARATE.\n");
 }
 
-// A numbered group that comes again after rows outside every group opens a group of its own
-// (the open groups were forgotten, but not their labels, and the second TBL(2) reached past them).
-TEST(CopybookWriter, AGroupAgainAfterRowsOutsideIt)
+// A row without a グループ closes the groups: a group after it is a new one, also when it has the
+// name of a group before, numbered or not (the open groups were forgotten but not their names, and
+// a name met again reached past the empty list).
+TEST(CopybookWriter, ARowOutsideTheGroupsClosesThem)
 {
+    EXPECT_EQ(exported("R", {{"G", "", "A", "Text", "1", ""},
+                             {"", "", "B", "Text", "1", ""},
+                             {"H", "", "C", "Text", "1", ""},
+                             {"G", "", "D", "Text", "1", ""},
+                             {"", "", "E", "Text", "1", ""},
+                             {"G", "", "F", "Text", "1", ""}}),
+              "       01  R.\n"
+              "           05  G.\n"
+              "               10  A PIC X.\n"
+              "           05  B PIC X.\n"
+              "           05  H.\n"
+              "               10  C PIC X.\n"
+              "           05  G.\n"
+              "               10  D PIC X.\n"
+              "           05  E PIC X.\n"
+              "           05  G.\n"
+              "               10  F PIC X.\n");
     EXPECT_EQ(exported("R", {{"TBL(1)", "", "C(1)", "Text", "2", ""},
                              {"TBL(2)", "", "C(2)", "Text", "2", ""},
                              {"", "", "K", "Text", "1", ""},

@@ -178,7 +178,7 @@ std::string expectedText(const char* literal, const Item& item, const std::strin
     return v;
 }
 
-void compareAll(const QByteArray& data, const rec::DataSettings& settings, bool japanese = true)
+void compareAll(const QByteArray& data, const repr::DataSettings& settings, bool japanese = true)
 {
     rec::RecordDecoder decoder(fields(), settings);
     const qint64 length = decoder.fieldsLength();
@@ -208,7 +208,7 @@ void compareAll(const QByteArray& data, const rec::DataSettings& settings, bool 
 
 TEST(RecordCobc, GnuCobolsOwnSignsReadBackEveryValue)
 {
-    rec::DataSettings pc;
+    repr::DataSettings pc;
     pc.codePage = cp::CodePage::Utf8;
     compareAll(writtenRecords({}), pc);
 }
@@ -230,10 +230,10 @@ void compareInHostCodePage(cp::CodePage page, bool japanese)
             ASSERT_EQ(converted.size(), n) << kItems[i].name;
             data.replace(at, n, converted);
         }
-    rec::DataSettings host;
+    repr::DataSettings host;
     host.codePage = page;
-    host.comp5Order = rec::ByteOrder::Little;
-    host.floatFormat = rec::FloatFormat::Ieee;
+    host.byteOrder = repr::ByteOrder::Little;
+    host.floatFormat = repr::FloatFormat::Ieee;
     compareAll(data, host, japanese);
 }
 
@@ -328,7 +328,7 @@ QString numericVerdicts(const QByteArray& data, const QStringList& options)
     return QString::fromLatin1(compileAndRun(readerProgram(), options, data, {}).printed);
 }
 
-QString ourVerdicts(const QByteArray& data, const rec::DataSettings& settings)
+QString ourVerdicts(const QByteArray& data, const repr::DataSettings& settings)
 {
     std::vector<rec::Field> fields;
     qint64 offset = 0;
@@ -355,8 +355,8 @@ TEST(RecordCobc, FaultsAreTheFieldsIsNumericRefuses)
     for (const char* r : kNumericRecords)
         data += QByteArray(r, 3 + 3 + 3 + 2 + 2);
     EXPECT_EQ(ourVerdicts(data, {}).toStdString(), numericVerdicts(data, {}).toStdString());
-    rec::DataSettings ibmSigns;
-    ibmSigns.zonedSigns = rec::ZonedSigns::Ebcdic;
+    repr::DataSettings ibmSigns;
+    ibmSigns.zonedSigns = repr::ZonedSigns::Ebcdic;
     EXPECT_EQ(ourVerdicts(data, ibmSigns).toStdString(),
               numericVerdicts(data, {QStringLiteral("-fsign=EBCDIC")}).toStdString());
 }

@@ -2,6 +2,8 @@
 // zoned sign conventions, both byte orders and both floating-point formats, and every fault
 // with its reason and byte; then records with several fields, short records and reuse.
 #include "DerivedRepresentation.h"
+#include "GridModel.h"
+#include "LayoutRecord.h"
 #include "RecordDecoder.h"
 #include "RecordSplitter.h"
 
@@ -10,9 +12,9 @@
 namespace {
 
 using cp::CodePage;
-using rec::ByteOrder;
-using rec::FloatFormat;
-using rec::ZonedSigns;
+using repr::ByteOrder;
+using repr::FloatFormat;
+using repr::ZonedSigns;
 
 struct Case {
     const char* name;
@@ -182,12 +184,12 @@ const Case kCases[] = {
      std::nullopt, std::nullopt, "Boolen"},
 };
 
-rec::DataSettings settingsOf(const Case& c)
+repr::DataSettings settingsOf(const Case& c)
 {
-    rec::DataSettings s;
+    repr::DataSettings s;
     s.codePage = c.page;
     s.zonedSigns = c.zoned;
-    s.comp5Order = c.order;
+    s.byteOrder = c.order;
     s.floatFormat = c.floats;
     return s;
 }
@@ -310,35 +312,87 @@ TEST(RecordDecoder, ARepresentationThatDisagreesWithItselfIsAFaultNotACrash)
 
 TEST(RecordDecoder, SettingsDefaultToWhatTheCodePagesMachinesWrite)
 {
-    rec::DataSettings pc;
-    EXPECT_EQ(pc.byteOrder(), ByteOrder::Little);
-    EXPECT_EQ(pc.floats(), FloatFormat::Ieee);
-    EXPECT_EQ(pc.zoned(), ZonedSigns::Ascii);
-    rec::DataSettings host;
+    repr::DataSettings pc;
+    EXPECT_EQ(pc.effectiveByteOrder(), ByteOrder::Little);
+    EXPECT_EQ(pc.effectiveFloatFormat(), FloatFormat::Ieee);
+    EXPECT_EQ(pc.effectiveZonedSigns(), ZonedSigns::Ascii);
+    repr::DataSettings host;
     host.codePage = CodePage::Ibm930;
-    EXPECT_EQ(host.byteOrder(), ByteOrder::Big);
-    EXPECT_EQ(host.floats(), FloatFormat::IbmHex);
-    EXPECT_EQ(host.zoned(), ZonedSigns::Ebcdic);
-    host.comp5Order = ByteOrder::Little; // an explicit choice is kept
-    EXPECT_EQ(host.byteOrder(), ByteOrder::Little);
-    EXPECT_EQ(rec::delimiterNamed(u"crlf"), rec::RecordDelimiter::CrLf);
-    EXPECT_EQ(rec::delimiterNamed(rec::delimiterName(rec::RecordDelimiter::Lf)),
-              rec::RecordDelimiter::Lf);
-    EXPECT_EQ(rec::delimiterNamed(u""), rec::RecordDelimiter::None);
-    EXPECT_EQ(rec::delimiterNamed(u"CR"), std::nullopt);
+    EXPECT_EQ(host.effectiveByteOrder(), ByteOrder::Big);
+    EXPECT_EQ(host.effectiveFloatFormat(), FloatFormat::IbmHex);
+    EXPECT_EQ(host.effectiveZonedSigns(), ZonedSigns::Ebcdic);
+    host.byteOrder = ByteOrder::Little; // an explicit choice is kept
+    EXPECT_EQ(host.effectiveByteOrder(), ByteOrder::Little);
+}
+
+// The settings as a layout file keeps them in its staging grid's row 2, read for the decoder:
+// an empty cell leaves its setting to the default, a name it does not know is refused by name.
+TEST(RecordDecoder, SettingsReadFromTheLayoutsRowTwo)
+{
+    struct SettingsCase {
+        const char* name;
+        std::array<const char*, 5> cells;
+        std::optional<CodePage> page;
+        repr::RecordSeparator separator;
+        ByteOrder order;
+        const char* problem; // empty when read
+    };
+    using S = repr::RecordSeparator;
+    const SettingsCase cases[] = {
+        {"empty", {"", "", "", "", ""}, std::nullopt, S::None, ByteOrder::Little, ""},
+        {"host_crlf",
+         {"IBM-930", "crlf", "", "", ""},
+         CodePage::Ibm930,
+         S::CrLf,
+         ByteOrder::Big,
+         ""},
+        {"lf_little",
+         {"IBM-037", "LF", "little", "", ""},
+         CodePage::Ibm037,
+         S::Lf,
+         ByteOrder::Little,
+         ""},
+        {"unknown_separator",
+         {"", "CR", "", "", ""},
+         std::nullopt,
+         S::None,
+         ByteOrder::Little,
+         "データ形式のレコード区切り「CR」は読めません。"},
+        {"unknown_order",
+         {"", "", " sideways ", "", ""},
+         std::nullopt,
+         S::None,
+         ByteOrder::Little,
+         "データ形式のCOMP-5 のバイト順「sideways」は読めません。"},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid::GridModel staging(8, 3);
+        for (int column = 1; column <= 5; ++column)
+            staging.setCellText(2, column, QString::fromUtf8(c.cells[size_t(column - 1)]));
+        repr::DataSettings s;
+        QString problem;
+        EXPECT_EQ(rec::readDataSettings(staging, s, &problem), !*c.problem);
+        EXPECT_EQ(problem, QString::fromUtf8(c.problem));
+        if (*c.problem)
+            continue;
+        EXPECT_EQ(s.codePage, c.page);
+        EXPECT_EQ(s.effectiveSeparator(), c.separator);
+        EXPECT_EQ(s.effectiveByteOrder(), c.order);
+    }
 }
 
 struct Split {
     const char* name;
     QByteArray data;
-    rec::RecordDelimiter delimiter;
+    repr::RecordSeparator separator;
     std::vector<std::pair<std::string, bool>> records; // bytes, length differs
     qint64 leftover;
 };
 
 TEST(RecordSplitter, RecordsLinesAndWhatIsLeftOver)
 {
-    using D = rec::RecordDelimiter;
+    using D = repr::RecordSeparator;
     const Split cases[] = {
         {"fixed_whole", "abcdefgh", D::None, {{"abcd", false}, {"efgh", false}}, 0},
         {"fixed_cut", "abcdefg", D::None, {{"abcd", false}, {"efg", true}}, 3},
@@ -355,7 +409,7 @@ TEST(RecordSplitter, RecordsLinesAndWhatIsLeftOver)
     };
     for (const Split& c : cases) {
         SCOPED_TRACE(c.name);
-        rec::RecordSplitter splitter(c.data.constData(), c.data.size(), 4, c.delimiter);
+        rec::RecordSplitter splitter(c.data.constData(), c.data.size(), 4, c.separator);
         std::vector<std::pair<std::string, bool>> found;
         rec::RecordSpan r;
         qint64 number = 0;

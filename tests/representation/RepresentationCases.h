@@ -117,6 +117,10 @@ inline const Bad kBad[] = {
     {"COMP-3", "PICTURE がありません", 0},
     {"9(4) SIGN SEPARATE", "SIGN の後に LEADING か TRAILING を書きます", 10, false},
     {"X(100000)", "100000 バイトは一つの項目の上限 99999 バイトを超えています", 0, false},
+    // Counts saturate far above any field, and a count that reaches it is refused: the sizes
+    // said are the pictures' own.
+    {"X(5000000000)", "5000000000 バイトは一つの項目の上限 99999 バイトを超えています", 0},
+    {"X(1000000000000)", "繰り返しの回数 1000000000000 が大きすぎます", 2},
 };
 
 } // namespace cases

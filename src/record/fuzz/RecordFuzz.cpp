@@ -28,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    rec::DataSettings settings;
+    repr::DataSettings settings;
     settings.codePage = cp::codePages()[data[0] % cp::codePages().size()].page;
     const std::uint8_t flags = data[1];
     if (flags & 1)
-        settings.comp5Order = flags & 2 ? rec::ByteOrder::Big : rec::ByteOrder::Little;
+        settings.byteOrder = flags & 2 ? repr::ByteOrder::Big : repr::ByteOrder::Little;
     if (flags & 4)
-        settings.floatFormat = flags & 8 ? rec::FloatFormat::IbmHex : rec::FloatFormat::Ieee;
+        settings.floatFormat = flags & 8 ? repr::FloatFormat::IbmHex : repr::FloatFormat::Ieee;
     if (flags & 16)
-        settings.zonedSigns = flags & 32 ? rec::ZonedSigns::Ebcdic : rec::ZonedSigns::Ascii;
+        settings.zonedSigns = flags & 32 ? repr::ZonedSigns::Ebcdic : repr::ZonedSigns::Ascii;
     const char* p = reinterpret_cast<const char*>(data) + 2;
     const char* end = reinterpret_cast<const char*>(data) + size;
     const char* nul = static_cast<const char*>(std::memchr(p, 0, size_t(end - p)));
