@@ -279,8 +279,8 @@ void DataWindow::reload()
     m_layout = readDataLayout(m_document);
     const qint64 length = std::max(m_layout.fieldsLength(), m_layout.recordSize);
     // Without a field or a レコードサイズ there are no records to divide the file into.
-    const rec::RecordDelimiter delimiter = m_layout.settings.delimiter;
-    if (delimiter == rec::RecordDelimiter::None || length == 0) {
+    const repr::RecordSeparator delimiter = m_layout.settings.effectiveSeparator();
+    if (delimiter == repr::RecordSeparator::None || length == 0) {
         m_lineScan.stop();
         m_lines.reset();
         m_geometry = RecordGeometry::of(length > 0 ? m_file.size() : 0, length);
@@ -288,7 +288,7 @@ void DataWindow::reload()
         if (!m_lines)
             startLineCount();
         m_geometry =
-            RecordGeometry::ofLines(m_lines, length, delimiter == rec::RecordDelimiter::CrLf);
+            RecordGeometry::ofLines(m_lines, length, delimiter == repr::RecordSeparator::CrLf);
     }
     m_model->setSource(&m_file, m_layout, m_geometry);
     m_bytes->setCodePage(m_layout.settings.effectiveCodePage());

@@ -19,7 +19,7 @@
 
 namespace {
 
-using rec::RecordDelimiter;
+using repr::RecordSeparator;
 
 constexpr qint64 Long = qint64(70) << 10; // past the index's 64 KiB between kept starts
 constexpr qint64 Huge = qint64(3) << 19;  // past the passes' 1 MiB block
@@ -59,7 +59,7 @@ std::shared_ptr<data::LineIndex> indexOf(const data::MappedFile& file)
 std::vector<rec::RecordSpan> splitterLines(const QByteArray& bytes, qint64 length, bool crlf)
 {
     rec::RecordSplitter splitter(bytes.constData(), bytes.size(), length,
-                                 crlf ? RecordDelimiter::CrLf : RecordDelimiter::Lf);
+                                 crlf ? RecordSeparator::CrLf : RecordSeparator::Lf);
     std::vector<rec::RecordSpan> lines;
     rec::RecordSpan span;
     while (splitter.next(span))
@@ -128,7 +128,7 @@ data::ScanSource linesSource(const data::MappedFile& file, bool crlf)
     data::ScanSource source;
     source.file = &file;
     source.fields = someFields();
-    source.settings.delimiter = crlf ? RecordDelimiter::CrLf : RecordDelimiter::Lf;
+    source.settings.separator = crlf ? RecordSeparator::CrLf : RecordSeparator::Lf;
     source.geometry = data::RecordGeometry::ofLines(indexOf(file), FieldsLength, crlf);
     return source;
 }
@@ -231,7 +231,7 @@ TEST_F(Files, TheFaultCountAgreesWithTheDecoder)
     const data::RecordSet found = data::faultyRecords(source, control);
     std::vector<rec::RecordSpan> records;
     rec::RecordSplitter splitter(bytes.constData(), bytes.size(), FieldsLength,
-                                 RecordDelimiter::None);
+                                 RecordSeparator::None);
     for (rec::RecordSpan r; splitter.next(r);)
         records.push_back(r);
     EXPECT_EQ(members(found), decoderFaults(records, FieldsLength, false));

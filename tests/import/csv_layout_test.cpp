@@ -202,9 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CsvImport, FiveHundredRowsAreTheMost)
 {
-    EXPECT_EQ(
-        importer::readCsvLayout(rowsOf(500, ",0,a,A,Text,1")).rows.size(),
-        500u);
+    EXPECT_EQ(importer::readCsvLayout(rowsOf(500, ",0,a,A,Text,1")).rows.size(), 500u);
 }
 
 TEST(CsvExport, HeadRowRowsUpToTheLastWithTextQuotedAndGuarded)
@@ -387,8 +385,7 @@ TEST(CsvRoundTrip, ExportThenImportGivesTheSameSavedLayoutByteForByte)
         copy.setHeaderText(f, original.headerText(f));
     for (int r = 1; r <= doc::FieldRows; ++r)
         copy.fieldGrid().setCellText(r, doc::ColName, QStringLiteral("earlier"));
-    importer::applyLayout(importer::importFile(importer::InputFile(csvPath), {}),
-                          copy);
+    importer::applyLayout(importer::importFile(importer::InputFile(csvPath), {}), copy);
     EXPECT_EQ(savedLayout(copy, dir.filePath(QStringLiteral("after.qxf"))), before);
 }
 
