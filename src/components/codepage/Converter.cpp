@@ -79,6 +79,22 @@ void fromUnicodeCallback(const void* context, UConverterFromUnicodeArgs* args,
     UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
 }
 
+// A character of the basic plane (no surrogate) in UTF-8: one to three bytes.
+char* putUtf8(char* o, char16_t c)
+{
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+
 QString hexByte(quint8 b)
 {
     return QStringLiteral("0x") +
@@ -190,6 +206,12 @@ Converter::Converter(CodePage page)
         else
             m_kind[size_t(b)] = isControl(c) ? ControlByte : Plain;
         m_table[size_t(b)] = n == 1 ? c : char16_t(0xFFFD);
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (m_kind[size_t(b)] != Plain)
+            continue;
+        Utf8& u = m_utf8[size_t(b)];
+        u.length = quint8(putUtf8(u.bytes.data(), m_table[size_t(b)]) - u.bytes.data());
     }
 }
 
@@ -498,6 +520,128 @@ bool Converter::readDoubleBytes(const char* bytes, qsizetype size, QString* text
     for (Problem& p : problems)
         p.offset = qint32(std::clamp<qsizetype>(p.offset - 1, 0, std::max<qsizetype>(0, size - 1)));
     return ok;
+}
+
+// The plain fields of decodePairs() and decodeTable() in one pass, without problems: a byte of
+// anything else (a control character, an undecodable or silent byte, a shift code out of
+// place, a pair the table has not) gives false, and the field is left to read().
+template <bool Write>
+bool Converter::plain(const quint8* in, qsizetype size, bool pairsOnly, char*& out)
+{
+    if (m_tableless)
+        return false;
+    const bool mixed = m_form == Form::Mixed && !pairsOnly; // shift codes switch the reading
+    bool doubleBytes = pairsOnly;
+    const char16_t* pairs = nullptr;
+    char* o = out;
+    if constexpr (Write) {
+        // Most fields are single bytes alone: a pass without a branch a byte to see, then the
+        // copy without one.
+        quint8 none = 0;
+        for (qsizetype i = 0; i < size && !pairsOnly; ++i)
+            none |= quint8(m_utf8[in[i]].length == 0);
+        if (none == 0 && !pairsOnly) {
+            for (qsizetype i = 0; i < size; ++i) {
+                std::memcpy(o, &m_utf8[in[i]], 4);
+                o += m_utf8[in[i]].length;
+            }
+            out = o;
+            return true;
+        }
+    }
+    for (qsizetype i = 0; i < size;) {
+        const quint8 b = in[i];
+        if (!doubleBytes && m_utf8[b].length != 0) {
+            if constexpr (Write) {
+                std::memcpy(o, &m_utf8[b], 4);
+                o += m_utf8[b].length;
+            }
+            ++i;
+            continue;
+        }
+        if (mixed && (b == quint8(ShiftOut) || b == quint8(ShiftIn))) {
+            if (doubleBytes == (b == quint8(ShiftOut)))
+                return false;
+            doubleBytes = b == quint8(ShiftOut);
+            ++i;
+            continue;
+        }
+        if (!doubleBytes && !(m_form == Form::MultiByte && m_kind[b] == Bad))
+            return false;
+        if (i + 1 == size)
+            return false;
+        if (!pairs)
+            pairs = pairTable();
+        const char16_t c = pairs[b * 256 + in[i + 1]];
+        if (c == 0)
+            return false;
+        if constexpr (Write)
+            o = putUtf8(o, c);
+        i += 2;
+    }
+    if (doubleBytes && mixed)
+        return false; // a shift-out left open
+    out = o;
+    return true;
+}
+
+char* Converter::decodePlainUtf8(const char* bytes, qsizetype size, char* out)
+{
+    return plain<true>(reinterpret_cast<const quint8*>(bytes), size, false, out) ? out : nullptr;
+}
+
+// plain<false>() of a mixed page in runs, each with a loop of its own: single bytes up to a
+// shift-out, pairs up to its shift-in.
+bool Converter::plainRuns(const quint8* in, qsizetype size, bool pairsOnly)
+{
+    const char16_t* pairs = pairTable();
+    qsizetype i = 0;
+    if (pairsOnly) {
+        while (i + 1 < size && pairs[in[i] * 256 + in[i + 1]] != 0)
+            i += 2;
+        return i == size;
+    }
+    for (;;) {
+        while (i < size && m_utf8[in[i]].length != 0)
+            ++i;
+        if (i == size)
+            return true;
+        if (in[i] != quint8(ShiftOut)) // a control character, an undecodable byte, a shift-in
+            return false;
+        ++i;
+        while (i + 1 < size && in[i] != quint8(ShiftIn) && pairs[in[i] * 256 + in[i + 1]] != 0)
+            i += 2;
+        if (i >= size || in[i] != quint8(ShiftIn)) // left open, or a pair the table has not
+            return false;
+        ++i;
+    }
+}
+
+bool Converter::isPlain(const char* bytes, qsizetype size)
+{
+    if (m_form == Form::Mixed && !m_tableless)
+        return plainRuns(reinterpret_cast<const quint8*>(bytes), size, false);
+    char* none = nullptr;
+    return plain<false>(reinterpret_cast<const quint8*>(bytes), size, false, none);
+}
+
+// In a mixed page every byte is half a pair, as if inside a shift-out; a shift code is no
+// byte of a pair of the table.
+char* Converter::decodePlainDoubleBytesUtf8(const char* bytes, qsizetype size, char* out)
+{
+    if (m_form != Form::Mixed)
+        return decodePlainUtf8(bytes, size, out);
+    return plain<true>(reinterpret_cast<const quint8*>(bytes), size, true, out) ? out : nullptr;
+}
+
+bool Converter::isPlainDoubleBytes(const char* bytes, qsizetype size)
+{
+    if (m_form != Form::Mixed)
+        return isPlain(bytes, size);
+    if (!m_tableless)
+        return plainRuns(reinterpret_cast<const quint8*>(bytes), size, true);
+    char* none = nullptr;
+    return plain<false>(reinterpret_cast<const quint8*>(bytes), size, true, none);
 }
 
 QByteArray Converter::encode(QStringView text, std::vector<Problem>* problems)
