@@ -32,10 +32,11 @@ struct Sink {
     // Room for `n` bytes at `at`; wrote() says where the bytes written there end.
     char* room(size_t n)
     {
-        if (text->size() < at + n)
-            text->resize(std::max(at + n, 2 * text->size()));
+        if (text->size() < at + n) [[unlikely]]
+            grow(n);
         return text->data() + at;
     }
+    void grow(size_t n);
     void wrote(const char* end) { at = size_t(end - text->data()); }
     // The exact decimal text of `count` digits (ASCII) scaled by 10^-scale: -12345.67, 0.05,
     // 12000; no leading zeros, and no sign on zero.

@@ -7,6 +7,11 @@
 
 namespace rec::detail {
 
+void Sink::grow(size_t n)
+{
+    text->resize(std::max(at + n, 2 * text->size()));
+}
+
 void Sink::utf8(QStringView value)
 {
     const char16_t* p = value.utf16();

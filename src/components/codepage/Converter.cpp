@@ -535,19 +535,20 @@ bool Converter::plain(const quint8* in, qsizetype size, bool pairsOnly, char*& o
     const char16_t* pairs = nullptr;
     char* o = out;
     if constexpr (Write) {
-        // Most fields are single bytes alone: a pass without a branch a byte to see, then the
-        // copy without one.
-        quint8 none = 0;
-        for (qsizetype i = 0; i < size && !pairsOnly; ++i)
-            none |= quint8(m_utf8[in[i]].length == 0);
-        if (none == 0 && !pairsOnly) {
-            for (qsizetype i = 0; i < size; ++i) {
-                std::memcpy(o, &m_utf8[in[i]], 4);
-                o += m_utf8[in[i]].length;
-            }
+        // Most fields are single bytes alone: copied without a branch a byte, a byte of no
+        // length (none of the table) noted on the way and the field read again below.
+        quint8 none = quint8(pairsOnly);
+        for (qsizetype i = 0; i < size && !pairsOnly; ++i) {
+            const Utf8& u = m_utf8[in[i]];
+            std::memcpy(o, &u, 4);
+            o += u.length;
+            none |= quint8(u.length == 0);
+        }
+        if (none == 0) {
             out = o;
             return true;
         }
+        o = out;
     }
     for (qsizetype i = 0; i < size;) {
         const quint8 b = in[i];
