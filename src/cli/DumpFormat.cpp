@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cli {
 
 namespace {
@@ -175,7 +179,8 @@ char* DumpWriter::cell(char* p, std::string_view value, bool guard) const
     return p;
 }
 
-// Whether the value holds the separator, a quote or a line break: eight bytes at a time.
+// Whether the value holds the separator, a quote or a line break: sixteen bytes at a time
+// where the processor compares them at once, else eight.
 bool DumpWriter::needsQuotes(std::string_view value) const
 {
     const auto has = [](quint64 x, quint64 byte) {
@@ -184,6 +189,18 @@ bool DumpWriter::needsQuotes(std::string_view value) const
     };
     const char* s = value.data();
     size_t n = value.size();
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(m_separator), quote = _mm_set1_epi8('"'),
+                  cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; n >= 16; s += 16, n -= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, separator), _mm_cmpeq_epi8(x, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+        if (_mm_movemask_epi8(hit) != 0)
+            return true;
+    }
+#endif
     for (; n >= 8; s += 8, n -= 8) {
         quint64 x;
         std::memcpy(&x, s, 8);

@@ -16,10 +16,25 @@ namespace rec::detail {
 struct Sink {
     std::string* text = nullptr;
     std::vector<FieldFault>* faults = nullptr;
-    size_t at = 0; // the end of what is written
+    size_t at = 0;        // the end of what is written
+    char* data = nullptr; // text's bytes and their number, kept at hand
+    size_t capacity = 0;
     int field = 0;
     qint64 fieldOffset = 0;
     bool faulted = false;
+
+    // Values written into `text` from its start (null: checking alone), faults into `faults`.
+    static Sink into(std::string* text, std::vector<FieldFault>* faults)
+    {
+        Sink s;
+        s.text = text;
+        s.faults = faults;
+        if (text) {
+            s.data = text->data();
+            s.capacity = text->size();
+        }
+        return s;
+    }
 
     // The record's byte number, from 1, of a byte of the field.
     qint64 byteNumber(qint64 inField) const { return fieldOffset + inField + 1; }
@@ -32,12 +47,12 @@ struct Sink {
     // Room for `n` bytes at `at`; wrote() says where the bytes written there end.
     char* room(size_t n)
     {
-        if (text->size() < at + n) [[unlikely]]
+        if (capacity < at + n) [[unlikely]]
             grow(n);
-        return text->data() + at;
+        return data + at;
     }
     void grow(size_t n);
-    void wrote(const char* end) { at = size_t(end - text->data()); }
+    void wrote(const char* end) { at = size_t(end - data); }
     // The exact decimal text of `count` digits (ASCII) scaled by 10^-scale: -12345.67, 0.05,
     // 12000; no leading zeros, and no sign on zero.
     void decimal(bool negative, const char* digits, int count, int scale);

@@ -54,6 +54,16 @@ quint64 readUnsigned(const char* b, qint64 n, bool littleEndian)
     return v;
 }
 
+// n bytes, from one to two words of W, as two words that overlap.
+template <typename W> void copyOverlapping(char* to, const char* from, int n)
+{
+    W first, last;
+    std::memcpy(&first, from, sizeof(W));
+    std::memcpy(&last, from + n - int(sizeof(W)), sizeof(W));
+    std::memcpy(to, &first, sizeof(W));
+    std::memcpy(to + n - int(sizeof(W)), &last, sizeof(W));
+}
+
 // Writes v's decimal digits into `digits` (at least 20 chars); returns their count.
 int decimalDigits(quint64 v, char* digits)
 {
@@ -149,7 +159,12 @@ ZonedTables zonedTables(const DataSettings& settings)
 
 void Sink::decimal(bool negative, const char* digits, int count, int scale)
 {
-    int first = 0;
+    int first = 0; // the leading zeros, eight at a time
+    for (quint64 x; first + 8 <= count; first += 8) {
+        std::memcpy(&x, digits + first, 8);
+        if (x != 0x3030303030303030ULL)
+            break;
+    }
     while (first < count && digits[first] == '0')
         ++first;
     // A sign, the digits, a point and the zeros of P scaling.
@@ -158,10 +173,19 @@ void Sink::decimal(bool negative, const char* digits, int count, int scale)
         *o++ = '0';
         return wrote(o);
     }
-    if (negative)
-        *o++ = '-';
-    const auto copy = [&](const char* from, int n) {
-        std::memcpy(o, from, size_t(n));
+    *o = '-'; // taken back when positive: a sign is as often one as the other
+    o += negative ? 1 : 0;
+    const auto copy = [&](const char* from, int n) { // a few bytes: no call of memcpy
+        if (n >= 16) {
+            std::memcpy(o, from, size_t(n));
+        } else if (n >= 8) {
+            copyOverlapping<quint64>(o, from, n);
+        } else if (n >= 4) {
+            copyOverlapping<quint32>(o, from, n);
+        } else {
+            for (int i = 0; i < n; ++i)
+                o[i] = from[i];
+        }
         o += n;
     };
     if (scale <= 0) {
@@ -216,7 +240,7 @@ void readZoned(const char* b, qint64 n, const repr::Representation& r, Readers& 
         const quint8 d = t.signDigit[quint8(b[signAt])];
         none = none || d == kNone;
         negative = d >= kNegative && d != kNone;
-        digits[signAt - from] = char('0' + (negative ? d - kNegative : d % 10));
+        digits[signAt - from] = char('0' + d % kNegative); // negative digits from 10
     }
     if (none) {
         for (qint64 i = from; i < to; ++i) {
@@ -283,11 +307,12 @@ void readPacked(const char* b, qint64 n, const repr::Representation& r, Sink& s)
         return s.fault(n - 1, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
                                   .arg(hexNibble(last >> 4))
                                   .arg(s.byteNumber(n - 1)));
-    if (sign != 0xC && sign != 0xD && sign != 0xF)
+    constexpr quint16 signs = (1 << 0xC) | (1 << 0xD) | (1 << 0xF); // one test for C and D alike
+    if (((signs >> sign) & 1) == 0)
         return s.fault(n - 1, QStringLiteral("パック十進の符号ではない %1（バイト %2）")
                                   .arg(hexNibble(sign))
                                   .arg(s.byteNumber(n - 1)));
-    if (sign != 0xF && !r.isSigned) // as IS NUMERIC reads an unsigned item
+    if (!r.isSigned && sign != 0xF) // as IS NUMERIC reads an unsigned item
         return s.fault(n - 1, QStringLiteral("符号なしの項目の符号 %1（バイト %2）")
                                   .arg(hexNibble(sign))
                                   .arg(s.byteNumber(n - 1)));
@@ -312,21 +337,27 @@ void readBinary(const char* b, qint64 n, const repr::Representation& r, bool lit
     quint64 v = readUnsigned(b, n, littleEndian);
     bool negative = false;
     if (r.isSigned) {
-        const int bits = int(n * 8);
-        if (bits < 64 && (v >> (bits - 1)) & 1)
-            v |= ~quint64(0) << bits; // sign-extend
-        if (qint64(v) < 0) {
-            negative = true;
-            v = quint64(0) - v; // the magnitude; 2^63 stays itself as an unsigned value
-        }
+        // Sign-extended and made a magnitude without a branch on the sign, which is as often
+        // one as the other; 2^63 stays itself as an unsigned value.
+        const int shift = 64 - int(n * 8);
+        const quint64 extended = quint64(qint64(v << shift) >> shift);
+        const quint64 minus = quint64(0) - (extended >> 63); // all ones when negative
+        negative = minus != 0;
+        v = (extended ^ minus) - minus;
     }
     if (r.digits < 19 && v > kPowers[size_t(std::max(r.digits, 0))] - 1)
         s.fault(0, QStringLiteral("PICTURE の桁数 %1 を超える値です").arg(r.digits), true);
-    if (s.text) {
-        char digits[24];
-        const int count = decimalDigits(v, digits);
-        s.decimal(negative, digits, count, r.scale);
+    if (!s.text)
+        return;
+    if (r.scale == 0) { // a whole number: its digits have no leading zeros
+        char* o = s.room(24);
+        *o = '-';
+        o += negative ? 1 : 0;
+        return s.wrote(std::to_chars(o, o + 20, v).ptr);
     }
+    char digits[24];
+    const int count = decimalDigits(v, digits);
+    s.decimal(negative, digits, count, r.scale);
 }
 
 namespace {

@@ -150,7 +150,7 @@ void RecordDecoder::checkRecords(const char* first, qint64 size, qint64 count,
 {
     marked.assign(size_t(std::max<qint64>(count, 0)), 0);
     Readers& x = m_tables->readers;
-    Sink s{nullptr, &m_scratch};
+    Sink s = Sink::into(nullptr, &m_scratch);
     for (size_t i = 0; i < m_tables->steps.size(); ++i) {
         const Step& step = m_tables->steps[i];
         const repr::Representation& r = *step.representation;
@@ -211,7 +211,7 @@ size_t RecordDecoder::read(const char* record, qint64 size, std::string* text,
     Readers& x = m_tables->readers;
     const Step* steps = m_tables->steps.data();
     const int count = int(m_tables->steps.size());
-    Sink s{text, &faults};
+    Sink s = Sink::into(text, &faults);
     for (int i = 0; i < count; ++i) {
         const Step& step = steps[i];
         const repr::Representation& r = *step.representation;

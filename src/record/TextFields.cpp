@@ -10,6 +10,8 @@ namespace rec::detail {
 void Sink::grow(size_t n)
 {
     text->resize(std::max(at + n, 2 * text->size()));
+    data = text->data();
+    capacity = text->size();
 }
 
 void Sink::utf8(QStringView value)
@@ -269,8 +271,7 @@ void readDerived(const char* b, qint64 n, const repr::Representation& r, Readers
     const QStringView t = trimmedBlanks(x.scratch);
     if (t.isEmpty())
         return;
-    Sink toBytes;
-    toBytes.text = &bytes;
+    Sink toBytes = Sink::into(&bytes, nullptr);
     toBytes.utf8(t);
     const std::string_view v(bytes.data(), toBytes.at);
     if (!readsAs(v, r))

@@ -79,8 +79,15 @@ void fromUnicodeCallback(const void* context, UConverterFromUnicodeArgs* args,
     UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
 }
 
+bool eightAre(const quint8* bytes, quint64 word)
+{
+    quint64 x;
+    std::memcpy(&x, bytes, 8);
+    return x == word;
+}
+
 // A character of the basic plane (no surrogate) in UTF-8: one to three bytes.
-char* putUtf8(char* o, char16_t c)
+[[gnu::always_inline]] inline char* putUtf8(char* o, char16_t c)
 {
     if (c < 0x80) {
         *o++ = char(c);
@@ -212,6 +219,9 @@ Converter::Converter(CodePage page)
             continue;
         Utf8& u = m_utf8[size_t(b)];
         u.length = quint8(putUtf8(u.bytes.data(), m_table[size_t(b)]) - u.bytes.data());
+        m_ascii[size_t(b)] = u.length == 1 ? u.bytes[0] : char(0); // no plain byte reads as NUL
+        if (m_table[size_t(b)] == u' ')
+            m_blanks = quint64(b) * 0x0101010101010101ULL;
     }
 }
 
@@ -524,64 +534,77 @@ bool Converter::readDoubleBytes(const char* bytes, qsizetype size, QString* text
 
 // The plain fields of decodePairs() and decodeTable() in one pass, without problems: a byte of
 // anything else (a control character, an undecodable or silent byte, a shift code out of
-// place, a pair the table has not) gives false, and the field is left to read().
+// place, a pair the table has not) gives false, and the field is left to read(). The bytes go
+// in runs, each with a loop of its own: single bytes up to one of none of the table, then in a
+// mixed page pairs from a shift-out up to its shift-in, in a multi-byte page one pair.
 template <bool Write>
 bool Converter::plain(const quint8* in, qsizetype size, bool pairsOnly, char*& out)
 {
     if (m_tableless)
         return false;
-    const bool mixed = m_form == Form::Mixed && !pairsOnly; // shift codes switch the reading
-    bool doubleBytes = pairsOnly;
+    const bool mixed = m_form == Form::Mixed;
     const char16_t* pairs = nullptr;
     char* o = out;
-    if constexpr (Write) {
-        // Most fields are single bytes alone: copied without a branch a byte, a byte of no
-        // length (none of the table) noted on the way and the field read again below.
-        quint8 none = quint8(pairsOnly);
-        for (qsizetype i = 0; i < size && !pairsOnly; ++i) {
-            const Utf8& u = m_utf8[in[i]];
-            std::memcpy(o, &u, 4);
-            o += u.length;
-            none |= quint8(u.length == 0);
-        }
-        if (none == 0) {
-            out = o;
-            return true;
-        }
-        o = out;
-    }
-    for (qsizetype i = 0; i < size;) {
-        const quint8 b = in[i];
-        if (!doubleBytes && m_utf8[b].length != 0) {
-            if constexpr (Write) {
-                std::memcpy(o, &m_utf8[b], 4);
-                o += m_utf8[b].length;
-            }
-            ++i;
-            continue;
-        }
-        if (mixed && (b == quint8(ShiftOut) || b == quint8(ShiftIn))) {
-            if (doubleBytes == (b == quint8(ShiftOut)))
-                return false;
-            doubleBytes = b == quint8(ShiftOut);
-            ++i;
-            continue;
-        }
-        if (!doubleBytes && !(m_form == Form::MultiByte && m_kind[b] == Bad))
-            return false;
-        if (i + 1 == size)
-            return false;
+    qsizetype i = 0;
+    const auto pairRun = [&](qsizetype most) { // up to `most` pairs, to one the table has not
         if (!pairs)
             pairs = pairTable();
-        const char16_t c = pairs[b * 256 + in[i + 1]];
-        if (c == 0)
+        for (; i + 1 < size && most > 0; i += 2, --most) {
+            const char16_t c = pairs[in[i] * 256 + in[i + 1]];
+            if (c == 0)
+                break;
+            if constexpr (Write)
+                o = putUtf8(o, c);
+        }
+    };
+    if (pairsOnly) {
+        pairRun(size);
+        if (i != size)
             return false;
-        if constexpr (Write)
-            o = putUtf8(o, c);
-        i += 2;
+        out = o;
+        return true;
     }
-    if (doubleBytes && mixed)
-        return false; // a shift-out left open
+    for (;;) {
+        for (; i < size; ++i) {
+            if constexpr (Write) {
+                if (const char c = m_ascii[in[i]]) { // most often: a byte of one byte
+                    if (c == ' ' && i + 8 <= size && eightAre(in + i, m_blanks)) {
+                        std::memcpy(o, "        ", 8); // the blanks that end a text, most often
+                        o += 8;
+                        i += 7;
+                        continue;
+                    }
+                    *o++ = c;
+                    continue;
+                }
+            }
+            const Utf8& u = m_utf8[in[i]];
+            if (u.length == 0)
+                break;
+            if constexpr (Write) {
+                std::memcpy(o, &u, 4);
+                o += u.length;
+            }
+        }
+        if (i == size)
+            break;
+        if (mixed) {
+            if (in[i] != quint8(ShiftOut)) // a control character, an undecodable byte, a shift-in
+                return false;
+            ++i;
+            pairRun(size);                             // a shift code begins no pair of the table
+            if (i >= size || in[i] != quint8(ShiftIn)) // left open, or a pair the table has not
+                return false;
+            ++i;
+        } else {
+            if (m_form != Form::MultiByte || m_kind[in[i]] != Bad) // no lead byte
+                return false;
+            const qsizetype lead = i;
+            pairRun(1);
+            if (i == lead)
+                return false;
+        }
+    }
     out = o;
     return true;
 }
@@ -591,37 +614,8 @@ char* Converter::decodePlainUtf8(const char* bytes, qsizetype size, char* out)
     return plain<true>(reinterpret_cast<const quint8*>(bytes), size, false, out) ? out : nullptr;
 }
 
-// plain<false>() of a mixed page in runs, each with a loop of its own: single bytes up to a
-// shift-out, pairs up to its shift-in.
-bool Converter::plainRuns(const quint8* in, qsizetype size, bool pairsOnly)
-{
-    const char16_t* pairs = pairTable();
-    qsizetype i = 0;
-    if (pairsOnly) {
-        while (i + 1 < size && pairs[in[i] * 256 + in[i + 1]] != 0)
-            i += 2;
-        return i == size;
-    }
-    for (;;) {
-        while (i < size && m_utf8[in[i]].length != 0)
-            ++i;
-        if (i == size)
-            return true;
-        if (in[i] != quint8(ShiftOut)) // a control character, an undecodable byte, a shift-in
-            return false;
-        ++i;
-        while (i + 1 < size && in[i] != quint8(ShiftIn) && pairs[in[i] * 256 + in[i + 1]] != 0)
-            i += 2;
-        if (i >= size || in[i] != quint8(ShiftIn)) // left open, or a pair the table has not
-            return false;
-        ++i;
-    }
-}
-
 bool Converter::isPlain(const char* bytes, qsizetype size)
 {
-    if (m_form == Form::Mixed && !m_tableless)
-        return plainRuns(reinterpret_cast<const quint8*>(bytes), size, false);
     char* none = nullptr;
     return plain<false>(reinterpret_cast<const quint8*>(bytes), size, false, none);
 }
@@ -639,8 +633,6 @@ bool Converter::isPlainDoubleBytes(const char* bytes, qsizetype size)
 {
     if (m_form != Form::Mixed)
         return isPlain(bytes, size);
-    if (!m_tableless)
-        return plainRuns(reinterpret_cast<const quint8*>(bytes), size, true);
     char* none = nullptr;
     return plain<false>(reinterpret_cast<const quint8*>(bytes), size, true, none);
 }

@@ -97,7 +97,6 @@ private:
     const char16_t* pairTable();
     void checkShifts(const char* bytes, qsizetype size, std::vector<Problem>& problems) const;
     template <bool Write> bool plain(const quint8* in, qsizetype size, bool pairsOnly, char*& out);
-    bool plainRuns(const quint8* in, qsizetype size, bool pairsOnly);
 
     CodePage m_page;
     Form m_form;
@@ -112,6 +111,8 @@ private:
         quint8 length;
     };
     std::array<Utf8, 256> m_utf8{};
+    std::array<char, 256> m_ascii{}; // the plain bytes of one byte in UTF-8, 0 for the others
+    quint64 m_blanks = 0;            // eight bytes of the page's blank
     bool m_tableless = false;
     // Each double-byte character as ICU reads it alone (lead byte × 256 + trail byte; in a
     // mixed page inside a shift-out and shift-in), 0 where a pair is no single UTF-16 unit.
