@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cli {
 
 namespace {
@@ -86,6 +90,18 @@ std::optional<DumpFormat> dumpFormatNamed(const QString& name)
     return std::nullopt;
 }
 
+char dumpSeparator(DumpFormat format)
+{
+    switch (format) {
+    case DumpFormat::Csv:
+        return ',';
+    case DumpFormat::Tsv:
+        return '\t';
+    default:
+        return 0;
+    }
+}
+
 DumpWriter::DumpWriter(DumpFormat format, const rec::LayoutRecord& layout, DumpOutput& out)
     : m_format(format), m_layout(layout), m_out(out),
       m_separator(format == DumpFormat::Tsv ? '\t' : ',')
@@ -96,6 +112,8 @@ DumpWriter::DumpWriter(DumpFormat format, const rec::LayoutRecord& layout, DumpO
         m_formula[static_cast<unsigned char>(c)] = true;
     for (const rec::Field& f : layout.fields) {
         m_guard.push_back(isText(f.representation.kind));
+        if (m_guard.back())
+            m_guarded.push_back(m_guard.size() - 1);
         m_names.push_back(utf8(f.name));
         std::string key;
         appendJsonString(key, m_names.back());
@@ -161,7 +179,8 @@ char* DumpWriter::cell(char* p, std::string_view value, bool guard) const
     return p;
 }
 
-// Whether the value holds the separator, a quote or a line break: eight bytes at a time.
+// Whether the value holds the separator, a quote or a line break: sixteen bytes at a time
+// where the processor compares them at once, else eight.
 bool DumpWriter::needsQuotes(std::string_view value) const
 {
     const auto has = [](quint64 x, quint64 byte) {
@@ -170,6 +189,18 @@ bool DumpWriter::needsQuotes(std::string_view value) const
     };
     const char* s = value.data();
     size_t n = value.size();
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(m_separator), quote = _mm_set1_epi8('"'),
+                  cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; n >= 16; s += 16, n -= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, separator), _mm_cmpeq_epi8(x, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+        if (_mm_movemask_epi8(hit) != 0)
+            return true;
+    }
+#endif
     for (; n >= 8; s += 8, n -= 8) {
         quint64 x;
         std::memcpy(&x, s, 8);
@@ -206,16 +237,29 @@ void DumpWriter::writeDelimited(const DumpRecord& r)
             texts.append(faultText(&f, r));
         faults = utf8(texts.join(QStringLiteral("; ")));
     }
-    char* p = m_out.reserve(2 * (d.text.size() + faults.size()) + 4 * d.values.size() + 5);
-    for (size_t i = 0; i < d.values.size(); ++i) {
-        const rec::ValueSpan v = d.values[i];
-        if (v.fault) {
-        } else if (m_guard[i]) {
-            p = cell(p, d.value(i), true);
-        } else { // a number: digits, a sign, a point, an exponent
-            p = copyShort(p, d.text.data() + v.begin, size_t(v.length));
+    char* p = m_out.reserve(2 * (d.used + faults.size()) + 4 * d.values.size() + 5);
+    // Values that need no quotes nor apostrophe, each followed by the separator: the decoder's
+    // text is the line.
+    const bool plain =
+        d.separator == m_separator &&
+        std::none_of(m_guarded.begin(), m_guarded.end(), [&](size_t i) {
+            const std::string_view v = d.value(i);
+            return (!v.empty() && m_formula[static_cast<unsigned char>(v[0])]) || needsQuotes(v);
+        });
+    if (plain) {
+        std::memcpy(p, d.text.data(), d.used);
+        p += d.used;
+    } else {
+        for (size_t i = 0; i < d.values.size(); ++i) {
+            const rec::ValueSpan v = d.values[i];
+            if (v.fault) {
+            } else if (m_guard[i]) {
+                p = cell(p, d.value(i), true);
+            } else { // a number: digits, a sign, a point, an exponent
+                p = copyShort(p, d.text.data() + v.begin, size_t(v.length));
+            }
+            *p++ = m_separator;
         }
-        *p++ = m_separator;
     }
     if (!faults.empty())
         p = cell(p, faults, false);

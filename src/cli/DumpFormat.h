@@ -15,6 +15,9 @@ namespace cli {
 enum class DumpFormat { Csv, Tsv, Jsonl, Text, Check };
 
 std::optional<DumpFormat> dumpFormatNamed(const QString& name);
+// The byte between values of a line of CSV or TSV, 0 for the other forms: the decoder writes it
+// after each value, so that a line that needs no quoting is one copy.
+char dumpSeparator(DumpFormat format);
 
 // One record as the decoder read it, with its number (from 1) and its own bytes.
 struct DumpRecord {
@@ -51,6 +54,7 @@ private:
     std::array<bool, 256> m_formula{}; // first bytes that make a spreadsheet run a text
     std::string m_line;                // a record of JSON Lines or of the listing
     std::vector<quint8> m_guard;       // text fields: a spreadsheet must not run them
+    std::vector<size_t> m_guarded;     // their indexes
     std::vector<std::string> m_names;  // column names in UTF-8
     std::vector<std::string> m_keys;   // the same as JSON strings with their quotes
     int m_nameWidth = 0;               // the text listing's first column

@@ -71,9 +71,10 @@ private:
 // One thread's decoder and buffers, reused from record to record.
 class RecordReader {
 public:
-    RecordReader(const rec::LayoutRecord& layout, bool check)
+    RecordReader(const rec::LayoutRecord& layout, bool check, DumpFormat format)
         : m_layout(layout), m_decoder(layout.fields, layout.settings), m_check(check)
     {
+        m_decoded.separator = dumpSeparator(format);
         m_record.decoded = &m_decoded;
         m_record.faults = check ? &m_faults : &m_decoded.faults;
     }
@@ -101,6 +102,14 @@ public:
         writer.record(m_record);
     }
 
+    bool checking() const { return m_check; }
+    // The records of `count` whole ones from `first` that have a fault or a warning.
+    const std::vector<quint8>& mark(const char* first, qint64 count)
+    {
+        m_decoder.checkRecords(first, m_layout.length, count, m_marked);
+        return m_marked;
+    }
+
 private:
     QString lengthFault(qint64 size) const
     {
@@ -118,6 +127,7 @@ private:
     rec::RecordDecoder m_decoder;
     rec::DecodedRecord m_decoded;
     std::vector<rec::FieldFault> m_faults;
+    std::vector<quint8> m_marked;
     DumpRecord m_record;
     bool m_check;
 };
@@ -131,9 +141,9 @@ void add(DumpTotals& to, const DumpTotals& t)
 
 // Lines ended by LF (a CR before it taken off for CR LF); the last line may lack its LF.
 DumpTotals walkLines(const char* data, qint64 size, const rec::LayoutRecord& layout,
-                     const DumpRange& range, DumpWriter& writer)
+                     const DumpRange& range, DumpFormat format, DumpWriter& writer)
 {
-    RecordReader reader(layout, range.check);
+    RecordReader reader(layout, range.check, format);
     Progress progress(size);
     ReadPages pages(data);
     DumpTotals t;
@@ -160,7 +170,21 @@ DumpTotals walkLines(const char* data, qint64 size, const rec::LayoutRecord& lay
 void readFixed(const char* data, qint64 size, qint64 length, qint64 first, qint64 last,
                RecordReader& reader, DumpWriter& writer, DumpTotals& t)
 {
-    for (qint64 number = first; number <= last; ++number) {
+    qint64 number = first;
+    if (reader.checking()) { // whole records a block at a time, only those marked read again
+        const qint64 whole = std::min(last, size / length);
+        while (number <= whole) {
+            const qint64 count = std::min<qint64>(whole - number + 1, 4096);
+            const std::vector<quint8>& marked = reader.mark(data + (number - 1) * length, count);
+            for (qint64 k = 0; k < count; ++k, ++number) {
+                if (marked[size_t(k)])
+                    reader.read(data + (number - 1) * length, length, number, writer, t);
+                else
+                    ++t.records;
+            }
+        }
+    }
+    for (; number <= last; ++number) {
         const qint64 at = (number - 1) * length;
         reader.read(data + at, std::min(length, size - at), number, writer, t);
     }
@@ -236,7 +260,7 @@ private:
 
     void work()
     {
-        RecordReader reader(m_layout, m_range.check);
+        RecordReader reader(m_layout, m_range.check, m_format);
         for (;;) {
             qint64 c = 0;
             {
@@ -298,7 +322,7 @@ DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& l
     DumpWriter writer(format, layout, out);
     writer.head();
     if (layout.settings.effectiveSeparator() != repr::RecordSeparator::None)
-        return walkLines(data, size, layout, range, writer);
+        return walkLines(data, size, layout, range, format, writer);
     const qint64 length = layout.length;
     const qint64 count = size / length + (size % length ? 1 : 0); // a partial last one counts
     const qint64 first = range.from, last = std::min(range.to, count);
@@ -307,7 +331,7 @@ DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& l
     const qint64 chunk = std::max<qint64>(1, (qint64(1) << 20) / length);
     if (range.jobs > 1 && last - first >= 2 * chunk)
         return ParallelWalk(data, size, layout, range, format).run(first, last, chunk, out);
-    RecordReader reader(layout, range.check);
+    RecordReader reader(layout, range.check, format);
     Progress progress(size);
     ReadPages pages(data);
     DumpTotals t;

@@ -7,6 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include <QtEndian>
 
 namespace rec::detail {
 
@@ -26,12 +29,39 @@ QString hexNibble(quint8 n)
     return QStringLiteral("0x") + QString::number(n, 16).toUpper();
 }
 
+template <typename W> quint64 load(const char* b, bool littleEndian)
+{
+    W v;
+    std::memcpy(&v, b, sizeof v);
+    return littleEndian ? qFromLittleEndian(v) : qFromBigEndian(v);
+}
+
 quint64 readUnsigned(const char* b, qint64 n, bool littleEndian)
 {
+    switch (n) { // the usual sizes in one load each
+    case 2:
+        return load<quint16>(b, littleEndian);
+    case 4:
+        return load<quint32>(b, littleEndian);
+    case 8:
+        return load<quint64>(b, littleEndian);
+    default:
+        break;
+    }
     quint64 v = 0;
     for (qint64 i = 0; i < n; ++i)
         v = (v << 8) | quint8(b[littleEndian ? n - 1 - i : i]);
     return v;
+}
+
+// n bytes, from one to two words of W, as two words that overlap.
+template <typename W> void copyOverlapping(char* to, const char* from, int n)
+{
+    W first, last;
+    std::memcpy(&first, from, sizeof(W));
+    std::memcpy(&last, from + n - int(sizeof(W)), sizeof(W));
+    std::memcpy(to, &first, sizeof(W));
+    std::memcpy(to + n - int(sizeof(W)), &last, sizeof(W));
 }
 
 // Writes v's decimal digits into `digits` (at least 20 chars); returns their count.
@@ -41,12 +71,52 @@ int decimalDigits(quint64 v, char* digits)
     return int(r.ptr - digits);
 }
 
-quint64 pow10(int n)
-{
+// 10^n for n from 0 to 19.
+constexpr std::array<quint64, 20> kPowers = [] {
+    std::array<quint64, 20> p{};
     quint64 v = 1;
-    for (int i = 0; i < n && i < 19; ++i)
-        v *= 10;
-    return v;
+    for (size_t i = 0; i < p.size(); ++i, v *= 10)
+        p[i] = v;
+    return p;
+}();
+
+// Whether the bytes are all digits of the zone (0xF0 in EBCDIC, 0x30 in ASCII), eight at a
+// time; their digits go to `out` in ASCII whatever they are.
+bool zonedRun(const quint8* b, qint64 n, quint8 zone, char* out)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const auto digits = [&](auto x, auto unit) {
+        using W = decltype(x);
+        const W low = x & W(0x0F * unit), ascii = low | W(0x30 * unit);
+        return std::pair{(x & W(0xF0 * unit)) == W(zone * unit) &&
+                             (W(low + W(0x06 * unit)) & W(0x10 * unit)) == 0,
+                         ascii};
+    };
+    // Words of eight and four, the last one overlapping the one before it.
+    const auto run = [&](auto word, auto unit) {
+        using W = decltype(word);
+        bool ok = true;
+        for (qint64 i = 0;; i += qint64(sizeof(W))) {
+            const qint64 at = std::min(i, n - qint64(sizeof(W)));
+            W x;
+            std::memcpy(&x, b + at, sizeof x);
+            const auto [good, ascii] = digits(x, unit);
+            ok = ok && good;
+            std::memcpy(out + at, &ascii, sizeof ascii);
+            if (at + qint64(sizeof(W)) >= n)
+                return ok;
+        }
+    };
+    if (n >= 8)
+        return run(quint64(), ones);
+    if (n >= 4)
+        return run(quint32(), quint32(ones));
+    bool ok = true;
+    for (qint64 i = 0; i < n; ++i) {
+        ok = ok && (b[i] & 0xF0) == zone && (b[i] & 0x0F) <= 9;
+        out[i] = char('0' + (b[i] & 0x0F));
+    }
+    return ok;
 }
 
 } // namespace
@@ -58,6 +128,7 @@ ZonedTables zonedTables(const DataSettings& settings)
     t.signDigit.fill(kNone);
     const bool ebcdic = settings.ebcdic();
     const quint8 zero = ebcdic ? 0xF0 : 0x30;
+    t.zone = zero;
     for (quint8 d = 0; d < 10; ++d) {
         t.digit[zero + d] = d;
         t.signDigit[zero + d] = d; // F, or an ASCII digit: positive
@@ -86,22 +157,35 @@ ZonedTables zonedTables(const DataSettings& settings)
     return t;
 }
 
-void appendDecimal(std::string& out, bool negative, const char* digits, int count, int scale)
+void Sink::decimal(bool negative, const char* digits, int count, int scale)
 {
-    int first = 0;
+    int first = 0; // the leading zeros, eight at a time
+    for (quint64 x; first + 8 <= count; first += 8) {
+        std::memcpy(&x, digits + first, 8);
+        if (x != 0x3030303030303030ULL)
+            break;
+    }
     while (first < count && digits[first] == '0')
         ++first;
+    // A sign, the digits, a point and the zeros of P scaling.
+    char* o = room(size_t(count) + size_t(scale < 0 ? -scale : scale) + 3);
     if (first == count) {
-        out += '0';
-        return;
+        *o++ = '0';
+        return wrote(o);
     }
-    // Written into a buffer first: a sign, the digits, a point and the zeros of P scaling.
-    char buffer[64 + 2 * 1000];
-    char* o = buffer;
-    if (negative)
-        *o++ = '-';
-    const auto copy = [&](const char* from, int n) {
-        std::memcpy(o, from, size_t(n));
+    *o = '-'; // taken back when positive: a sign is as often one as the other
+    o += negative ? 1 : 0;
+    const auto copy = [&](const char* from, int n) { // a few bytes: no call of memcpy
+        if (n >= 16) {
+            std::memcpy(o, from, size_t(n));
+        } else if (n >= 8) {
+            copyOverlapping<quint64>(o, from, n);
+        } else if (n >= 4) {
+            copyOverlapping<quint32>(o, from, n);
+        } else {
+            for (int i = 0; i < n; ++i)
+                o[i] = from[i];
+        }
         o += n;
     };
     if (scale <= 0) {
@@ -122,7 +206,7 @@ void appendDecimal(std::string& out, bool negative, const char* digits, int coun
         const int from = std::max(whole, 0);
         copy(digits + from, count - from);
     }
-    out.append(buffer, size_t(o - buffer));
+    wrote(o);
 }
 
 void readZoned(const char* b, qint64 n, const repr::Representation& r, Readers& x, Sink& s)
@@ -143,46 +227,51 @@ void readZoned(const char* b, qint64 n, const repr::Representation& r, Readers& 
                                    .arg(s.byteNumber(at)));
         (leading ? from : to) += leading ? 1 : -1;
     }
+    to = std::min<qint64>(to, from + 40); // readable(): at most 31 digits
     const qint64 signAt = r.isSigned && !separate ? (leading ? from : to - 1) : -1;
     char digits[40];
-    int count = 0;
-    for (qint64 i = from; i < to; ++i) {
-        const quint8 byte = quint8(b[i]);
-        quint8 d = i == signAt ? t.signDigit[byte] : t.digit[byte];
-        if (d == kNone)
+    const int count = int(to - from);
+    // The digits but the sign's eight at a time, then the sign's byte through its table.
+    const qint64 runFrom = signAt == from ? from + 1 : from;
+    const qint64 runTo = signAt == to - 1 && signAt != from ? to - 1 : to;
+    bool none = !zonedRun(reinterpret_cast<const quint8*>(b) + runFrom, runTo - runFrom, t.zone,
+                          digits + (runFrom - from));
+    if (signAt >= 0) {
+        const quint8 d = t.signDigit[quint8(b[signAt])];
+        none = none || d == kNone;
+        negative = d >= kNegative && d != kNone;
+        digits[signAt - from] = char('0' + d % kNegative); // negative digits from 10
+    }
+    if (none) {
+        for (qint64 i = from; i < to; ++i) {
+            const quint8 byte = quint8(b[i]);
+            if ((i == signAt ? t.signDigit[byte] : t.digit[byte]) != kNone)
+                continue;
             return s.fault(i, QStringLiteral("%1 %2（バイト %3）")
                                   .arg(i == signAt ? QStringLiteral("符号付きの数字ではないバイト")
                                                    : QStringLiteral("数字ではないバイト"),
                                        hexByte(byte))
                                   .arg(s.byteNumber(i)));
-        if (d >= kNegative) {
-            negative = true;
-            d -= kNegative;
         }
-        if (count < 40)
-            digits[count++] = char('0' + d);
     }
     if (s.text)
-        appendDecimal(*s.text, negative, digits, count, r.scale);
+        s.decimal(negative, digits, count, r.scale);
 }
 
 namespace {
 
-// Bytes of two decimal digits, and the nibble of a byte at a position counted from the left.
+// Bytes of two decimal digits, and those digits in ASCII.
 struct PackedBytes {
     std::array<bool, 256> digits{};
+    std::array<std::array<char, 2>, 256> text{};
     PackedBytes()
     {
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             digits[size_t(b)] = (b >> 4) <= 9 && (b & 0x0F) <= 9;
+            text[size_t(b)] = {char('0' + (b >> 4)), char('0' + (b & 0x0F))};
+        }
     }
 };
-
-quint8 nibbleAt(const char* b, qint64 k)
-{
-    const quint8 byte = quint8(b[k / 2]);
-    return k % 2 == 0 ? byte >> 4 : byte & 0x0F;
-}
 
 } // namespace
 
@@ -190,40 +279,57 @@ void readPacked(const char* b, qint64 n, const repr::Representation& r, Sink& s)
 {
     static const PackedBytes table;
     const auto* in = reinterpret_cast<const quint8*>(b);
-    for (qint64 i = 0; i + 1 < n; ++i) {
-        if (table.digits[in[i]])
-            continue;
-        const quint8 v = (in[i] >> 4) > 9 ? in[i] >> 4 : in[i] & 0x0F;
-        return s.fault(i, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
-                              .arg(hexNibble(v))
-                              .arg(s.byteNumber(i)));
+    // The bytes but the last: both nibbles digits, eight bytes at a time.
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    bool digitBytes = true;
+    qint64 i = 0;
+    for (; i + 8 <= n - 1; i += 8) {
+        quint64 x;
+        std::memcpy(&x, in + i, 8);
+        const quint64 high = (x >> 4) & (0x0F * ones), low = x & (0x0F * ones);
+        digitBytes =
+            digitBytes && (((high + 0x06 * ones) | (low + 0x06 * ones)) & (0x10 * ones)) == 0;
+    }
+    for (; i < n - 1; ++i)
+        digitBytes = digitBytes && table.digits[in[i]];
+    if (!digitBytes) {
+        for (qint64 k = 0; k + 1 < n; ++k) {
+            if (table.digits[in[k]])
+                continue;
+            const quint8 v = (in[k] >> 4) > 9 ? in[k] >> 4 : in[k] & 0x0F;
+            return s.fault(k, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
+                                  .arg(hexNibble(v))
+                                  .arg(s.byteNumber(k)));
+        }
     }
     const quint8 last = in[n - 1], sign = last & 0x0F;
     if ((last >> 4) > 9)
         return s.fault(n - 1, QStringLiteral("パック十進の数字ではない %1（バイト %2）")
                                   .arg(hexNibble(last >> 4))
                                   .arg(s.byteNumber(n - 1)));
-    if (sign != 0xC && sign != 0xD && sign != 0xF)
+    constexpr quint16 signs = (1 << 0xC) | (1 << 0xD) | (1 << 0xF); // one test for C and D alike
+    if (((signs >> sign) & 1) == 0)
         return s.fault(n - 1, QStringLiteral("パック十進の符号ではない %1（バイト %2）")
                                   .arg(hexNibble(sign))
                                   .arg(s.byteNumber(n - 1)));
-    if (sign != 0xF && !r.isSigned) // as IS NUMERIC reads an unsigned item
+    if (!r.isSigned && sign != 0xF) // as IS NUMERIC reads an unsigned item
         return s.fault(n - 1, QStringLiteral("符号なしの項目の符号 %1（バイト %2）")
                                   .arg(hexNibble(sign))
                                   .arg(s.byteNumber(n - 1)));
     const int count = int(n * 2 - 1);
     // An even number of digits leaves the first nibble over: it holds no digit of the picture.
     for (int k = 0; k < count - r.digits; ++k)
-        if (nibbleAt(b, k) != 0) {
+        if ((k % 2 == 0 ? in[k / 2] >> 4 : in[k / 2] & 0x0F) != 0) {
             s.fault(0, QStringLiteral("PICTURE の桁数 %1 を超える値です").arg(r.digits), true);
             break;
         }
     if (!s.text)
         return;
-    char digits[32];
-    for (int k = 0; k < count; ++k)
-        digits[k] = char('0' + nibbleAt(b, k));
-    appendDecimal(*s.text, sign == 0xD, digits, count, r.scale);
+    char digits[32]; // two a byte, the sign's place last
+    for (qint64 k = 0; k + 1 < n; ++k)
+        std::memcpy(digits + 2 * k, table.text[in[k]].data(), 2);
+    digits[2 * (n - 1)] = char('0' + (last >> 4));
+    s.decimal(sign == 0xD, digits, count, r.scale);
 }
 
 void readBinary(const char* b, qint64 n, const repr::Representation& r, bool littleEndian, Sink& s)
@@ -231,21 +337,27 @@ void readBinary(const char* b, qint64 n, const repr::Representation& r, bool lit
     quint64 v = readUnsigned(b, n, littleEndian);
     bool negative = false;
     if (r.isSigned) {
-        const int bits = int(n * 8);
-        if (bits < 64 && (v >> (bits - 1)) & 1)
-            v |= ~quint64(0) << bits; // sign-extend
-        if (qint64(v) < 0) {
-            negative = true;
-            v = quint64(0) - v; // the magnitude; 2^63 stays itself as an unsigned value
-        }
+        // Sign-extended and made a magnitude without a branch on the sign, which is as often
+        // one as the other; 2^63 stays itself as an unsigned value.
+        const int shift = 64 - int(n * 8);
+        const quint64 extended = quint64(qint64(v << shift) >> shift);
+        const quint64 minus = quint64(0) - (extended >> 63); // all ones when negative
+        negative = minus != 0;
+        v = (extended ^ minus) - minus;
     }
-    if (r.digits < 19 && v > pow10(r.digits) - 1)
+    if (r.digits < 19 && v > kPowers[size_t(std::max(r.digits, 0))] - 1)
         s.fault(0, QStringLiteral("PICTURE の桁数 %1 を超える値です").arg(r.digits), true);
-    if (s.text) {
-        char digits[24];
-        const int count = decimalDigits(v, digits);
-        appendDecimal(*s.text, negative, digits, count, r.scale);
+    if (!s.text)
+        return;
+    if (r.scale == 0) { // a whole number: its digits have no leading zeros
+        char* o = s.room(24);
+        *o = '-';
+        o += negative ? 1 : 0;
+        return s.wrote(std::to_chars(o, o + 20, v).ptr);
     }
+    char digits[24];
+    const int count = decimalDigits(v, digits);
+    s.decimal(negative, digits, count, r.scale);
 }
 
 namespace {
@@ -286,11 +398,11 @@ void readFloat(const char* b, qint64 n, FloatFormat format, bool littleEndian, S
                            .arg(std::isnan(v) ? QStringLiteral("NaN") : QStringLiteral("無限大")));
     if (!s.text)
         return;
-    char out[40];
+    char* out = s.room(40);
     // COMP-1 in its own precision, so that 0.1 reads 0.1 and not 0.10000000149011612.
-    const std::to_chars_result r = single ? std::to_chars(out, out + sizeof out, float(v))
-                                          : std::to_chars(out, out + sizeof out, v);
-    s.text->append(out, size_t(r.ptr - out));
+    const std::to_chars_result r =
+        single ? std::to_chars(out, out + 40, float(v)) : std::to_chars(out, out + 40, v);
+    s.wrote(r.ptr);
 }
 
 // An edited number read back: each byte checked against its symbol of the mask, the digits
@@ -336,7 +448,7 @@ void readEdited(const char* b, qint64 n, const repr::Representation& r, Readers&
         digits[count++] = char(c);
     }
     if (s.text)
-        appendDecimal(*s.text, negative, digits, count, r.scale);
+        s.decimal(negative, digits, count, r.scale);
 }
 
 } // namespace rec::detail

@@ -115,6 +115,7 @@ RecordDecoder::RecordDecoder(std::vector<Field> fields, const DataSettings& sett
                          settings.effectiveByteOrder() == ByteOrder::Little,
                          settings.effectiveFloatFormat(),
                          {},
+                         {},
                          {}},
                  {}}))
 {
@@ -130,31 +131,95 @@ RecordDecoder::RecordDecoder(RecordDecoder&&) noexcept = default;
 
 void RecordDecoder::decode(const char* record, qint64 size, DecodedRecord& out)
 {
-    out.text.clear();
-    out.values.clear();
     out.faults.clear();
-    read(record, size, &out.text, &out.values, out.faults);
+    out.values.resize(m_tables->steps.size());
+    out.used = read(record, size, &out.text, &out.values, out.faults, out.separator);
 }
 
 bool RecordDecoder::check(const char* record, qint64 size, std::vector<FieldFault>& faults)
 {
     faults.clear();
-    read(record, size, nullptr, nullptr, faults);
+    read(record, size, nullptr, nullptr, faults, 0);
     return std::none_of(faults.begin(), faults.end(),
                         [](const FieldFault& f) { return !f.warning; });
 }
 
-void RecordDecoder::read(const char* record, qint64 size, std::string* text,
-                         std::vector<ValueSpan>* values, std::vector<FieldFault>& faults)
+// Each field's reader over the records in turn, so that the same few branches are taken record
+// after record; a reader that gives anything marks the record.
+void RecordDecoder::checkRecords(const char* first, qint64 size, qint64 count,
+                                 std::vector<quint8>& marked)
+{
+    marked.assign(size_t(std::max<qint64>(count, 0)), 0);
+    Readers& x = m_tables->readers;
+    Sink s = Sink::into(nullptr, &m_scratch);
+    for (size_t i = 0; i < m_tables->steps.size(); ++i) {
+        const Step& step = m_tables->steps[i];
+        const repr::Representation& r = *step.representation;
+        const qint64 n = step.size;
+        if (step.offset < 0 || n < 0 || step.offset + n > size) {
+            std::fill(marked.begin(), marked.end(), quint8(1));
+            return;
+        }
+        const auto each = [&](auto&& readOne) {
+            const char* b = first + step.offset;
+            for (qint64 k = 0; k < count; ++k, b += size) {
+                readOne(b);
+                if (!m_scratch.empty()) {
+                    marked[size_t(k)] = 1;
+                    m_scratch.clear();
+                }
+            }
+        };
+        switch (step.reader) {
+        case Reader::Zoned:
+            each([&](const char* b) { readZoned(b, n, r, x, s); });
+            break;
+        case Reader::Packed:
+            each([&](const char* b) { readPacked(b, n, r, s); });
+            break;
+        case Reader::Binary:
+            each([&](const char* b) { readBinary(b, n, r, false, s); });
+            break;
+        case Reader::NativeBinary:
+            each([&](const char* b) { readBinary(b, n, r, x.littleEndian, s); });
+            break;
+        case Reader::Float:
+            each([&](const char* b) { readFloat(b, n, x.floats, x.littleEndian, s); });
+            break;
+        case Reader::Edited:
+            each([&](const char* b) { readEdited(b, n, r, x, s); });
+            break;
+        case Reader::DoubleByte:
+            each([&](const char* b) { readDoubleByte(b, n, x, s); });
+            break;
+        case Reader::Derived:
+            each([&](const char* b) { readDerived(b, n, r, x, s); });
+            break;
+        case Reader::Text:
+            each([&](const char* b) { readText(b, n, x, s); });
+            break;
+        case Reader::Unreadable:
+            std::fill(marked.begin(), marked.end(), quint8(1));
+            return;
+        }
+    }
+}
+
+size_t RecordDecoder::read(const char* record, qint64 size, std::string* text,
+                           std::vector<ValueSpan>* values, std::vector<FieldFault>& faults,
+                           char separator)
 {
     Readers& x = m_tables->readers;
     const Step* steps = m_tables->steps.data();
     const int count = int(m_tables->steps.size());
+    Sink s = Sink::into(text, &faults);
     for (int i = 0; i < count; ++i) {
         const Step& step = steps[i];
         const repr::Representation& r = *step.representation;
-        Sink s{text, &faults, i, step.offset, false};
-        const size_t begin = text ? text->size() : 0;
+        s.field = i;
+        s.fieldOffset = step.offset;
+        s.faulted = false;
+        const size_t begin = s.at;
         const qint64 n = step.size;
         const char* b = record + step.offset;
         if (step.offset < 0 || n < 0 || step.offset + n > size) {
@@ -198,9 +263,14 @@ void RecordDecoder::read(const char* record, qint64 size, std::string* text,
         if (!values)
             continue;
         if (s.faulted)
-            text->resize(begin); // a field with a fault has no value
-        values->push_back({qint32(begin), qint32(text->size() - begin), s.faulted});
+            s.at = begin; // a field with a fault has no value
+        (*values)[size_t(i)] = {qint32(begin), qint32(s.at - begin), s.faulted};
+        if (separator) {
+            *s.room(1) = separator;
+            ++s.at;
+        }
     }
+    return s.at;
 }
 
 } // namespace rec

@@ -41,18 +41,23 @@ struct ValueSpan {
 };
 
 // One record's values, reused from record to record so that reading allocates nothing once
-// the buffers have grown: the value texts one after another in UTF-8, a span a field, the
-// faults of the record in field order.
+// the buffers have grown: the value texts one after another in UTF-8 in the first `used` bytes
+// of `text` (the rest is room for the next record), a span a field, the faults of the record in
+// field order. With a `separator`, that byte follows each value in the text (outside its span),
+// so that a line of the values joined by it is the text's first `used` bytes.
 struct DecodedRecord {
     std::string text;
+    size_t used = 0;
     std::vector<ValueSpan> values;
     std::vector<FieldFault> faults;
+    char separator = 0; // none
 
     std::string_view value(size_t field) const
     {
         return std::string_view(text).substr(size_t(values[field].begin),
                                              size_t(values[field].length));
     }
+    std::string_view line() const { return std::string_view(text).substr(0, used); }
     bool hasFault() const;
 };
 
@@ -71,16 +76,22 @@ public:
     void decode(const char* record, qint64 size, DecodedRecord& out);
     // The faults and warnings alone; true when no fault (warnings aside).
     bool check(const char* record, qint64 size, std::vector<FieldFault>& faults);
+    // Checks `count` whole records of `size` bytes each, one after another from `first`, a
+    // field at a time: `marked[k]` is 1 where record k has a fault or a warning, which check()
+    // then gives, and 0 where check() would give none.
+    void checkRecords(const char* first, qint64 size, qint64 count, std::vector<quint8>& marked);
 
 private:
     struct Tables;
-    void read(const char* record, qint64 size, std::string* text, std::vector<ValueSpan>* values,
-              std::vector<FieldFault>& faults);
+    // The values' bytes end at the returned place in `text`.
+    size_t read(const char* record, qint64 size, std::string* text, std::vector<ValueSpan>* values,
+                std::vector<FieldFault>& faults, char separator);
 
     std::vector<Field> m_fields;
     DataSettings m_settings;
     qint64 m_length = 0;
     std::unique_ptr<Tables> m_tables;
+    std::vector<FieldFault> m_scratch; // checkRecords()' faults, looked at and dropped
 };
 
 } // namespace rec

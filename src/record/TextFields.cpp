@@ -3,16 +3,22 @@
 #include "FieldReaders.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rec::detail {
 
-void appendUtf8(std::string& out, QStringView text)
+void Sink::grow(size_t n)
 {
-    const char16_t* p = text.utf16();
-    const qsizetype n = text.size();
-    const size_t start = out.size();
-    out.resize(start + size_t(n) * 3); // at most three bytes a UTF-16 unit
-    char* o = out.data() + start;
+    text->resize(std::max(at + n, 2 * text->size()));
+    data = text->data();
+    capacity = text->size();
+}
+
+void Sink::utf8(QStringView value)
+{
+    const char16_t* p = value.utf16();
+    const qsizetype n = value.size();
+    char* o = room(size_t(n) * 3); // at most three bytes a UTF-16 unit
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = p[i];
         if (c < 0x80) {
@@ -35,7 +41,7 @@ void appendUtf8(std::string& out, QStringView text)
         }
         *o++ = char(0x80 | (c & 0x3F));
     }
-    out.resize(size_t(o - out.data()));
+    wrote(o);
 }
 
 namespace {
@@ -56,25 +62,34 @@ bool decodeInto(const char* b, qint64 n, Readers& x, Sink& s, bool textNeeded = 
     return ok;
 }
 
-bool isBlank(QChar c)
+// A blank, ASCII or ideographic (U+3000), in UTF-8: its bytes, 0 for none.
+size_t blankAt(std::string_view t, size_t i)
 {
-    return c == u' ' || c == u'\u3000';
+    if (t[i] == ' ')
+        return 1;
+    return t.substr(i, 3) == "\xE3\x80\x80" ? 3 : 0;
 }
 
-QStringView trimmedBlanks(const QString& t)
+std::string_view trimmedBlanks(std::string_view t)
 {
-    qsizetype from = 0, to = t.size();
-    while (from < to && isBlank(t[from]))
-        ++from;
-    while (to > from && isBlank(t[to - 1]))
-        --to;
-    return QStringView(t).mid(from, to - from);
+    for (size_t n; !t.empty() && (n = blankAt(t, 0)) > 0;)
+        t.remove_prefix(n);
+    for (;;) {
+        if (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        else if (t.size() >= 3 && t.substr(t.size() - 3) == "\xE3\x80\x80")
+            t.remove_suffix(3);
+        else
+            return t;
+    }
 }
 
-bool allDigits(QStringView t)
+// The checks below read ASCII characters alone: a character of more bytes in UTF-8 is no digit,
+// sign, point or mark, so a text reads as the same in UTF-8 as in UTF-16.
+bool allDigits(std::string_view t)
 {
-    return !t.isEmpty() &&
-           std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool isLeap(int y)
@@ -90,12 +105,12 @@ bool isDate(int y, int m, int d)
     return d <= days[m - 1] + (m == 2 && isLeap(y) ? 1 : 0);
 }
 
-bool readsAsDate(QStringView t, repr::DateForm form)
+bool readsAsDate(std::string_view t, repr::DateForm form)
 {
-    const auto num = [&](qsizetype from, qsizetype len) {
+    const auto num = [&](size_t from, size_t len) {
         int v = 0;
-        for (qsizetype i = from; i < from + len; ++i)
-            v = v * 10 + (t[i].unicode() - u'0'); // the callers have checked the digits
+        for (size_t i = from; i < from + len; ++i)
+            v = v * 10 + (t[i] - '0'); // the callers have checked the digits
         return v;
     };
     switch (form) {
@@ -104,9 +119,9 @@ bool readsAsDate(QStringView t, repr::DateForm form)
     case repr::DateForm::Yymmdd: // a two-digit year read as 2000 to 2099 for the leap day
         return t.size() == 6 && allDigits(t) && isDate(2000 + num(0, 2), num(2, 2), num(4, 2));
     case repr::DateForm::YyyymmddMarked:
-        return t.size() == 10 && (t[4] == u'/' || t[4] == u'-') && t[7] == t[4] &&
-               allDigits(t.mid(0, 4)) && allDigits(t.mid(5, 2)) && allDigits(t.mid(8, 2)) &&
-               isDate(num(0, 4), num(5, 2), num(8, 2));
+        return t.size() == 10 && (t[4] == '/' || t[4] == '-') && t[7] == t[4] &&
+               allDigits(t.substr(0, 4)) && allDigits(t.substr(5, 2)) &&
+               allDigits(t.substr(8, 2)) && isDate(num(0, 4), num(5, 2), num(8, 2));
     case repr::DateForm::None:
         break;
     }
@@ -114,26 +129,85 @@ bool readsAsDate(QStringView t, repr::DateForm form)
 }
 
 // A whole number or a number with a point: an optional sign, then digits (with one point).
-bool readsAsNumber(QStringView t, bool point)
+bool readsAsNumber(std::string_view t, bool point)
 {
-    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+'))
-        t = t.mid(1);
-    const qsizetype dot = point ? t.indexOf(u'.') : -1;
-    if (dot < 0)
+    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
+        t.remove_prefix(1);
+    const size_t dot = point ? t.find('.') : std::string_view::npos;
+    if (dot == std::string_view::npos)
         return allDigits(t);
-    const QStringView whole = t.left(dot), fraction = t.mid(dot + 1);
-    return (whole.isEmpty() || allDigits(whole)) && (fraction.isEmpty() || allDigits(fraction)) &&
-           !(whole.isEmpty() && fraction.isEmpty());
+    const std::string_view whole = t.substr(0, dot), fraction = t.substr(dot + 1);
+    return (whole.empty() || allDigits(whole)) && (fraction.empty() || allDigits(fraction)) &&
+           !(whole.empty() && fraction.empty());
+}
+
+bool readsAs(std::string_view t, const repr::Representation& r)
+{
+    switch (r.kind) {
+    case repr::Kind::TextInteger:
+        return readsAsNumber(t, false);
+    case repr::Kind::TextDecimal:
+        return readsAsNumber(t, true);
+    case repr::Kind::TextDate:
+        return readsAsDate(t, r.dateForm);
+    default: // TextBoolean
+        return t == "0" || t == "1";
+    }
+}
+
+QString notReadAs(const repr::Representation& r)
+{
+    switch (r.kind) {
+    case repr::Kind::TextInteger:
+        return QStringLiteral("整数ではありません");
+    case repr::Kind::TextDecimal:
+        return QStringLiteral("数値ではありません");
+    case repr::Kind::TextDate:
+        return QStringLiteral("日付ではありません");
+    default:
+        return QStringLiteral("0 か 1 ではありません");
+    }
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+QStringView trimmedBlanks(const QString& t)
+{
+    qsizetype from = 0, to = t.size();
+    while (from < to && isBlank(t[from]))
+        ++from;
+    while (to > from && isBlank(t[to - 1]))
+        --to;
+    return QStringView(t).mid(from, to - from);
+}
+
+// The value of a derived field that reads: without blanks around it, nor a plus sign.
+void writeDerived(std::string_view t, Sink& s)
+{
+    if (!t.empty() && t[0] == '+')
+        t.remove_prefix(1);
+    char* o = s.room(t.size());
+    std::memmove(o, t.data(), t.size());
+    s.wrote(o + t.size());
 }
 
 } // namespace
 
 void readText(const char* b, qint64 n, Readers& x, Sink& s)
 {
+    if (s.text) {
+        if (char* end = x.converter.decodePlainUtf8(b, n, s.room(size_t(n) * 3 + 4)))
+            return s.wrote(end);
+    } else if (x.converter.isPlain(b, n)) {
+        return;
+    }
     if (!decodeInto(b, n, x, s))
         return;
     if (s.text)
-        appendUtf8(*s.text, x.scratch);
+        s.utf8(x.scratch);
 }
 
 // N and G: double-byte characters without shift codes. In a mixed EBCDIC page they are read
@@ -143,11 +217,17 @@ void readDoubleByte(const char* b, qint64 n, Readers& x, Sink& s)
 {
     const cp::Form form = cp::codePageInfo(x.converter.page()).form;
     if (form == cp::Form::Mixed) {
+        if (s.text) {
+            if (char* end = x.converter.decodePlainDoubleBytesUtf8(b, n, s.room(size_t(n) * 3 + 4)))
+                return s.wrote(end);
+        } else if (x.converter.isPlainDoubleBytes(b, n)) {
+            return;
+        }
         const bool ok = s.text ? x.converter.decodeDoubleBytes(b, n, x.scratch, x.problems)
                                : x.converter.checkDoubleBytes(b, n, x.problems);
         report(x, s);
         if (ok && s.text)
-            appendUtf8(*s.text, x.scratch);
+            s.utf8(x.scratch);
         return;
     }
     if (form == cp::Form::MultiByte && x.converter.page() != cp::CodePage::Utf8)
@@ -166,44 +246,38 @@ void readDoubleByte(const char* b, qint64 n, Readers& x, Sink& s)
                                       .arg(s.byteNumber(i * 2)));
     }
     if (s.text)
-        appendUtf8(*s.text, x.scratch);
+        s.utf8(x.scratch);
 }
 
+// The text read straight to UTF-8 where it is plain, else through decode() with its problems.
 void readDerived(const char* b, qint64 n, const repr::Representation& r, Readers& x, Sink& s)
 {
+    std::string& bytes = x.bytes;
+    if (bytes.size() < size_t(n) * 3 + 4)
+        bytes.resize(size_t(n) * 3 + 4);
+    if (const char* end = x.converter.decodePlainUtf8(b, n, bytes.data())) {
+        const std::string_view t =
+            trimmedBlanks(std::string_view(bytes.data(), size_t(end - bytes.data())));
+        if (t.empty())
+            return; // an empty value: a blank field says nothing
+        if (readsAs(t, r)) {
+            if (s.text)
+                writeDerived(t, s);
+            return;
+        }
+    }
     if (!decodeInto(b, n, x, s, true))
         return;
     const QStringView t = trimmedBlanks(x.scratch);
     if (t.isEmpty())
-        return; // an empty value: a blank field says nothing
-    bool ok = false;
-    QString what;
-    switch (r.kind) {
-    case repr::Kind::TextInteger:
-        ok = readsAsNumber(t, false);
-        what = QStringLiteral("整数ではありません");
-        break;
-    case repr::Kind::TextDecimal:
-        ok = readsAsNumber(t, true);
-        what = QStringLiteral("数値ではありません");
-        break;
-    case repr::Kind::TextDate:
-        ok = readsAsDate(t, r.dateForm);
-        what = QStringLiteral("日付ではありません");
-        break;
-    default: // TextBoolean
-        ok = t == u"0" || t == u"1";
-        what = QStringLiteral("0 か 1 ではありません");
-        break;
-    }
-    if (!ok)
-        return s.fault(0, QStringLiteral("%1: %2").arg(what, t));
-    if (s.text) {
-        QStringView v = t;
-        if (v.startsWith(u'+'))
-            v = v.mid(1);
-        appendUtf8(*s.text, v);
-    }
+        return;
+    Sink toBytes = Sink::into(&bytes, nullptr);
+    toBytes.utf8(t);
+    const std::string_view v(bytes.data(), toBytes.at);
+    if (!readsAs(v, r))
+        return s.fault(0, QStringLiteral("%1: %2").arg(notReadAs(r), t));
+    if (s.text)
+        writeDerived(v, s);
 }
 
 } // namespace rec::detail

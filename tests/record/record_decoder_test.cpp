@@ -228,10 +228,25 @@ TEST_P(Fixtures, ValueOrFaultWithItsReasonAndByte)
         EXPECT_EQ(out.faults[0].warning, !fault);
         EXPECT_EQ(out.faults[0].field, int(f));
     }
-    // Checking alone finds the same.
+    // Checking alone finds the same, and so does a check of a block of such records.
     std::vector<rec::FieldFault> faults;
     EXPECT_EQ(decoder.check(record.constData(), record.size(), faults), !fault);
     EXPECT_EQ(faults.size(), out.faults.size());
+    const QByteArray block = record.repeated(3);
+    std::vector<quint8> marked;
+    decoder.checkRecords(block.constData(), record.size(), 3, marked);
+    EXPECT_EQ(marked, std::vector<quint8>(3, faults.empty() ? 0 : 1));
+    // Record after record the same buffers give the same, without growing; with a separator
+    // the values make a line.
+    rec::DecodedRecord again;
+    again.separator = ',';
+    for (int i = 0; i < 100; ++i)
+        decoder.decode(record.constData(), record.size(), again);
+    EXPECT_EQ(std::string(again.value(f)), c.value);
+    EXPECT_EQ(again.faults.size(), out.faults.size());
+    EXPECT_EQ(std::string(again.line()),
+              (c.prefix > 0 ? std::string(out.value(0)) + "," : std::string()) + c.value + ",");
+    EXPECT_LT(again.text.size(), size_t(4096));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Fixtures, testing::ValuesIn(kCases),

@@ -79,6 +79,29 @@ void fromUnicodeCallback(const void* context, UConverterFromUnicodeArgs* args,
     UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
 }
 
+bool eightAre(const quint8* bytes, quint64 word)
+{
+    quint64 x;
+    std::memcpy(&x, bytes, 8);
+    return x == word;
+}
+
+// A character of the basic plane (no surrogate) in UTF-8: one to three bytes.
+[[gnu::always_inline]] inline char* putUtf8(char* o, char16_t c)
+{
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+
 QString hexByte(quint8 b)
 {
     return QStringLiteral("0x") +
@@ -190,6 +213,15 @@ Converter::Converter(CodePage page)
         else
             m_kind[size_t(b)] = isControl(c) ? ControlByte : Plain;
         m_table[size_t(b)] = n == 1 ? c : char16_t(0xFFFD);
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (m_kind[size_t(b)] != Plain)
+            continue;
+        Utf8& u = m_utf8[size_t(b)];
+        u.length = quint8(putUtf8(u.bytes.data(), m_table[size_t(b)]) - u.bytes.data());
+        m_ascii[size_t(b)] = u.length == 1 ? u.bytes[0] : char(0); // no plain byte reads as NUL
+        if (m_table[size_t(b)] == u' ')
+            m_blanks = quint64(b) * 0x0101010101010101ULL;
     }
 }
 
@@ -498,6 +530,111 @@ bool Converter::readDoubleBytes(const char* bytes, qsizetype size, QString* text
     for (Problem& p : problems)
         p.offset = qint32(std::clamp<qsizetype>(p.offset - 1, 0, std::max<qsizetype>(0, size - 1)));
     return ok;
+}
+
+// The plain fields of decodePairs() and decodeTable() in one pass, without problems: a byte of
+// anything else (a control character, an undecodable or silent byte, a shift code out of
+// place, a pair the table has not) gives false, and the field is left to read(). The bytes go
+// in runs, each with a loop of its own: single bytes up to one of none of the table, then in a
+// mixed page pairs from a shift-out up to its shift-in, in a multi-byte page one pair.
+template <bool Write>
+bool Converter::plain(const quint8* in, qsizetype size, bool pairsOnly, char*& out)
+{
+    if (m_tableless)
+        return false;
+    const bool mixed = m_form == Form::Mixed;
+    const char16_t* pairs = nullptr;
+    char* o = out;
+    qsizetype i = 0;
+    const auto pairRun = [&](qsizetype most) { // up to `most` pairs, to one the table has not
+        if (!pairs)
+            pairs = pairTable();
+        for (; i + 1 < size && most > 0; i += 2, --most) {
+            const char16_t c = pairs[in[i] * 256 + in[i + 1]];
+            if (c == 0)
+                break;
+            if constexpr (Write)
+                o = putUtf8(o, c);
+        }
+    };
+    if (pairsOnly) {
+        pairRun(size);
+        if (i != size)
+            return false;
+        out = o;
+        return true;
+    }
+    for (;;) {
+        for (; i < size; ++i) {
+            if constexpr (Write) {
+                if (const char c = m_ascii[in[i]]) { // most often: a byte of one byte
+                    if (c == ' ' && i + 8 <= size && eightAre(in + i, m_blanks)) {
+                        std::memcpy(o, "        ", 8); // the blanks that end a text, most often
+                        o += 8;
+                        i += 7;
+                        continue;
+                    }
+                    *o++ = c;
+                    continue;
+                }
+            }
+            const Utf8& u = m_utf8[in[i]];
+            if (u.length == 0)
+                break;
+            if constexpr (Write) {
+                std::memcpy(o, &u, 4);
+                o += u.length;
+            }
+        }
+        if (i == size)
+            break;
+        if (mixed) {
+            if (in[i] != quint8(ShiftOut)) // a control character, an undecodable byte, a shift-in
+                return false;
+            ++i;
+            pairRun(size);                             // a shift code begins no pair of the table
+            if (i >= size || in[i] != quint8(ShiftIn)) // left open, or a pair the table has not
+                return false;
+            ++i;
+        } else {
+            if (m_form != Form::MultiByte || m_kind[in[i]] != Bad) // no lead byte
+                return false;
+            const qsizetype lead = i;
+            pairRun(1);
+            if (i == lead)
+                return false;
+        }
+    }
+    out = o;
+    return true;
+}
+
+char* Converter::decodePlainUtf8(const char* bytes, qsizetype size, char* out)
+{
+    return plain<true>(reinterpret_cast<const quint8*>(bytes), size, false, out) ? out : nullptr;
+}
+
+bool Converter::isPlain(const char* bytes, qsizetype size)
+{
+    char* none = nullptr;
+    return plain<false>(reinterpret_cast<const quint8*>(bytes), size, false, none);
+}
+
+// In a mixed page every byte is half a pair, as if inside a shift-out; a shift code is no
+// byte of a pair of the table.
+char* Converter::decodePlainDoubleBytesUtf8(const char* bytes, qsizetype size, char* out)
+{
+    if (m_form != Form::Mixed)
+        return decodePlainUtf8(bytes, size, out);
+    return plain<true>(reinterpret_cast<const quint8*>(bytes), size, true, out) ? out : nullptr;
+}
+
+bool Converter::isPlainDoubleBytes(const char* bytes, qsizetype size)
+{
+    if (m_form != Form::Mixed)
+        return isPlain(bytes, size);
+    char* none = nullptr;
+    return plain<false>(reinterpret_cast<const quint8*>(bytes), size, true, none);
 }
 
 QByteArray Converter::encode(QStringView text, std::vector<Problem>* problems)

@@ -65,6 +65,18 @@ public:
                            std::vector<Problem>& problems);
     bool checkDoubleBytes(const char* bytes, qsizetype size, std::vector<Problem>& problems);
 
+    // Plain text straight to UTF-8: single bytes of the table and, in a mixed page, double-byte
+    // runs of the pair table between balanced shift codes (in a multi-byte page, pairs of the
+    // table), with no control character. Writes at `out`, which has room for three bytes a byte
+    // and four more, and returns the end; null for any other field, which decode() reads and
+    // reports. The text is the same as decode() gives for the field.
+    char* decodePlainUtf8(const char* bytes, qsizetype size, char* out);
+    // Whether decodePlainUtf8() reads the field.
+    bool isPlain(const char* bytes, qsizetype size);
+    // The same for double-byte characters without shift codes, as decodeDoubleBytes() reads them.
+    char* decodePlainDoubleBytesUtf8(const char* bytes, qsizetype size, char* out);
+    bool isPlainDoubleBytes(const char* bytes, qsizetype size);
+
     // Encodes a text from the initial state (a mixed EBCDIC text is closed by a shift-in). A
     // character the code page has not is written as its substitute and reported as Unmappable
     // at its UTF-16 index.
@@ -84,6 +96,7 @@ private:
                          std::vector<Problem>& problems);
     const char16_t* pairTable();
     void checkShifts(const char* bytes, qsizetype size, std::vector<Problem>& problems) const;
+    template <bool Write> bool plain(const quint8* in, qsizetype size, bool pairsOnly, char*& out);
 
     CodePage m_page;
     Form m_form;
@@ -92,6 +105,14 @@ private:
     // the ASCII bytes of the multi-byte ones; kind 0 plain, 1 control, 2 undecodable.
     std::array<char16_t, 256> m_table{};
     std::array<quint8, 256> m_kind{};
+    // The plain bytes' characters in UTF-8, `length` 0 for the others.
+    struct Utf8 {
+        std::array<char, 3> bytes;
+        quint8 length;
+    };
+    std::array<Utf8, 256> m_utf8{};
+    std::array<char, 256> m_ascii{}; // the plain bytes of one byte in UTF-8, 0 for the others
+    quint64 m_blanks = 0;            // eight bytes of the page's blank
     bool m_tableless = false;
     // Each double-byte character as ICU reads it alone (lead byte × 256 + trail byte; in a
     // mixed page inside a shift-out and shift-in), 0 where a pair is no single UTF-16 unit.

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,5 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<rec::FieldFault> faults;
     require(decoder.check(record, recordSize, faults) == !out.hasFault());
     require(faults.size() == out.faults.size());
+    // With a separator the same values, each followed by it, make the line.
+    rec::DecodedRecord joined;
+    joined.separator = ',';
+    decoder.decode(record, recordSize, joined);
+    std::string line;
+    for (size_t i = 0; i < out.values.size(); ++i) {
+        require(joined.value(i) == out.value(i));
+        line.append(out.value(i)).append(1, ',');
+    }
+    require(joined.line() == line);
+    // A block check of the record marks it exactly when check() gives something.
+    std::vector<quint8> marked;
+    if (recordSize > 0) {
+        decoder.checkRecords(record, recordSize, 1, marked);
+        require(marked.size() == 1 && marked[0] == (faults.empty() ? 0 : 1));
+    }
     return 0;
 }
