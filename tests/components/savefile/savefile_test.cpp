@@ -173,7 +173,7 @@ TEST_F(SaveFileTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsWritte
     const std::vector<Case> cases = {
         {"a FIFO",
          [&] {
-             const QString p = path(QStringLiteral("pipe.xls"));
+             QString p = path(QStringLiteral("pipe.xls"));
              ::mkfifo(encoded(p).constData(), 0600);
              return p;
          },
