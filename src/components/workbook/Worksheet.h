@@ -263,7 +263,7 @@ private:
     std::vector<int> m_batchIds; // makeEditsInTurn's: distinct ids and what they become
     std::vector<QString> m_fontNames;
     std::vector<QString> m_inputFormats; // number format codes of typed input, by edit key
-    MergeIndex m_merges;
+    MergeIndex m_merges{m_memory.resource()};
     double m_defaultColumnWidth = 8.38;
     double m_defaultRowHeight = 13.5;
     std::map<int, double> m_columnWidths;
