@@ -246,12 +246,17 @@ public:
             const int stop = value != valuesEnd ? value->first : last + 1;
             if (stop < column) [[unlikely]]
                 unorderedValues(row);
-            for (const int end = std::min(stop, formatted + 1); column < end; ++column) {
+            // Runs of cells of one format (most of a row's cells) at a time.
+            for (const int end = std::min(stop, formatted + 1); column < end;) {
                 const int id = formats[std::size_t(column - 1)];
+                int runEnd = column + 1;
+                while (runEnd < end && formats[std::size_t(runEnd - 1)] == id)
+                    ++runEnd;
                 if (id != 0)
-                    blank(column - 1, xfOf(id));
+                    blanks(column - 1, runEnd - column, xfOf(id));
                 else
                     endRun(r);
+                column = runEnd;
             }
             if (column < stop) {
                 endRun(r);
@@ -274,6 +279,7 @@ public:
         flushBlock();
         m_blockIndex = wb::MaxRows; // past every block: rows with heights only
         flushBlock();
+        drain(0); // the records after the cells then find the buffer empty
     }
 
 private:
@@ -288,11 +294,14 @@ private:
     }
 
     // An empty cell with its format, joining the run of empty cells just before it.
-    void blank(int c, std::uint16_t xf)
+    void blank(int c, std::uint16_t xf) { blanks(c, 1, xf); }
+    // n of them, from column c on.
+    void blanks(int c, int n, std::uint16_t xf)
     {
         if (m_runLength == 0)
             m_runColumn = c;
-        m_run[std::size_t(m_runLength++)] = xf;
+        std::fill_n(m_run.begin() + m_runLength, n, xf);
+        m_runLength += n;
     }
 
     void endRun(int r)
@@ -407,7 +416,13 @@ private:
         m_cellRecords.clear();
         m_spans.fill({0, 0});
         m_writtenBlock = m_blockIndex;
-        if (m_sink && m_w.position() >= SinkChunk) {
+        drain(SinkChunk);
+    }
+
+    // Hands what the stream holds to the sink, if it holds at least `least` bytes.
+    void drain(qsizetype least)
+    {
+        if (m_sink && m_w.position() >= std::max<qsizetype>(least, 1)) {
             (*m_sink)(m_w.view());
             m_w.clear();
         }
