@@ -97,12 +97,15 @@ private:
             }
             return p;
         }
-        std::size_t at = (m_used + alignment - 1) & ~(alignment - 1);
+        // Aligned as an address: the first block is only as aligned as new gives it.
+        const auto offsetOf = [&](std::size_t used) {
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_start);
+            return ((start + used + alignment - 1) & ~(alignment - 1)) - start;
+        };
+        std::size_t at = offsetOf(m_used);
         if (!m_start || at + bytes > m_size) {
             addBlock(bytes + alignment);
-            at = (reinterpret_cast<std::uintptr_t>(m_start) + alignment - 1) / alignment *
-                     alignment -
-                 reinterpret_cast<std::uintptr_t>(m_start);
+            at = offsetOf(0);
         }
         m_used = at + bytes;
         return m_start + at;
