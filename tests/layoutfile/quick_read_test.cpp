@@ -130,10 +130,10 @@ TEST(QuickRead, AgreesWithTheGeneralReaderOnEveryKindOfFile)
         "\xEF\xBB\xBF" + head + "[[1, 1, \"a\"]]}", // a byte order mark first
         "{\"format\": \"quixa-grid\", \"version\": 2, \"columns\": 8, \"rows\": 40, \"cells\": []}",
         "{\"format\": \"quixa\", \"version\": 1, \"columns\": 8, \"rows\": 40, \"cells\": []}",
-        "{\"format\": \"quixa-grid\", \"version\": 1, \"columns\": 9999999999, \"rows\": 40, "
-        "\"cells\": []}",
-        "{\"format\": \"quixa-grid\", \"version\": 1, \"columns\": 2, \"rows\": 1, "
-        "\"cells\": [[1, 3, \"a\"]]}",
+        QByteArray("{\"format\": \"quixa-grid\", \"version\": 1, \"columns\": 9999999999, "
+                   "\"rows\": 40, \"cells\": []}"),
+        QByteArray("{\"format\": \"quixa-grid\", \"version\": 1, \"columns\": 2, \"rows\": 1, "
+                   "\"cells\": [[1, 3, \"a\"]]}"),
         "{\"version\": 1, \"columns\": 8, \"rows\": 40, \"cells\": []}",
         "[1, 2]",
         "",
