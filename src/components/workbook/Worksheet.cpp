@@ -467,7 +467,9 @@ void Worksheet::editFormatsNow(const CellRect& rect, EditKey key, const FormatEd
 
 void Worksheet::editSide(const CellRect& rect, Side side, EditKey key, const BorderEditFn& edit)
 {
-    if (rect.top > rect.bottom || rect.left > rect.right)
+    // Nothing to edit, or the neighbour of an edge on the sheet's first row or column: there is
+    // no cell before them.
+    if (rect.top > rect.bottom || rect.left > rect.right || rect.top < 1 || rect.left < 1)
         return;
     const int s = static_cast<int>(side);
     editFormats(rect, {key.op * 8 + s, key.value}, [&](CellFormat& f) { edit(sideOf(f, s)); });
