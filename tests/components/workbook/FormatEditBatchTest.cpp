@@ -45,6 +45,11 @@ std::vector<Setting> settings()
         [](const Range& r) { r.Font().setColorIndex(ColorIndex::Automatic); },
         [](const Range& r) { r.Interior().setColorIndex(ColorIndex::Yellow); },
         [](const Range& r) { r.Interior().setPattern(Pattern::None); },
+        [](const Range& r) { r.Borders(xlDiagonalDown).setLineStyle(LineStyle::Continuous); },
+        [](const Range& r) { r.Borders(xlEdgeLeft).setLineStyle(LineStyle::Continuous); },
+        [](const Range& r) { r.Borders(xlEdgeTop).setWeight(BorderWeight::Medium); },
+        [](const Range& r) { r.Borders(xlEdgeRight).setLineStyle(LineStyle::None); },
+        [](const Range& r) { r.Borders(xlInsideVertical).setColorIndex(ColorIndex::Red); },
     };
 }
 
@@ -85,9 +90,12 @@ TEST(FormatEditBatch, EndsAsTheSameSettingsMadeOneByOne)
     for (int step = 0; step < 1500; ++step) {
         // Rectangles reach past the rows and columns stored so far, and some cells of them
         // were given formats earlier, by lines, fills and pastes.
-        const int top = pick(1, 30);
-        const int left = pick(1, 30);
-        const CellRect r{top, left, top + pick(0, 6), left + pick(0, 12)};
+        auto anyRect = [&] {
+            const int top = pick(1, 30);
+            const int left = pick(1, 30);
+            return CellRect{top, left, top + pick(0, 6), left + pick(0, 12)};
+        };
+        const CellRect r = anyRect();
         switch (pick(0, 5)) {
         case 0: {
             const int edge = pick(0, 1) ? xlEdgeBottom : xlEdgeLeft;
@@ -106,16 +114,18 @@ TEST(FormatEditBatch, EndsAsTheSameSettingsMadeOneByOne)
             break;
         }
         default: {
-            std::vector<const Setting*> batch;
-            for (int n = pick(1, 10); n > 0; --n)
-                batch.push_back(&all[static_cast<size_t>(pick(0, int(all.size()) - 1))]);
-            const Range batchedRange(s.batched, r);
-            FormatEditBatch together(batchedRange);
-            for (const Setting* setting : batch)
-                (*setting)(batchedRange);
+            // Mostly settings of the batch's range, with some of other ranges between them
+            // (apart from it or overlapping it) and lines, whose edges are their neighbours' too.
+            std::vector<std::pair<CellRect, const Setting*>> batch;
+            for (int n = pick(1, 12); n > 0; --n)
+                batch.emplace_back(pick(0, 3) == 0 ? anyRect() : r,
+                                   &all[static_cast<size_t>(pick(0, int(all.size()) - 1))]);
+            FormatEditBatch together(Range(s.batched, r));
+            for (const auto& [rect, setting] : batch)
+                (*setting)(Range(s.batched, rect));
             together.finish();
-            for (const Setting* setting : batch)
-                (*setting)(Range(s.plain, r));
+            for (const auto& [rect, setting] : batch)
+                (*setting)(Range(s.plain, rect));
             break;
         }
         }
