@@ -58,7 +58,8 @@ public:
         const unsigned char* const start = m_p;
         qint64 n = 0;
         while (m_p != m_end && *m_p >= '0' && *m_p <= '9') {
-            n = n * 10 + (*m_p - '0');
+            if (m_p - start < 15) // more are refused below; they would not fit
+                n = n * 10 + (*m_p - '0');
             ++m_p;
         }
         const auto digits = m_p - start;

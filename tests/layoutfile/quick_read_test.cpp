@@ -113,6 +113,7 @@ TEST(QuickRead, AgreesWithTheGeneralReaderOnEveryKindOfFile)
         head + "[[1, 1, \"\t\"]]}",                                     // a raw control character
         head + "[[1.0, 1, \"a\"], [2, 1e0, \"b\"], [3, 1, \"c\"]]}",
         head + "[[-1, 1, \"a\"]]}",
+        head + "[[118111111111111111111111, 1, \"a\"]]}", // more digits than a number holds
         head + "[[01, 1, \"a\"]]}",
         head + "[[1, 9, \"a\"]]}", // outside the grid
         head + "[[41, 1, \"a\"]]}",
