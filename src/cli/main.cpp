@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -129,6 +131,12 @@ QString generateProblem(const QStringList& args, bool optionsOk)
 int generate(const QString& layoutPath, const QString& outputPath, const QString& record,
              const wb::WorkbookWriter& writer)
 {
+    // A run of generate is short: memory freed is kept for the next allocation rather than given
+    // back to the system, and blocks up to tens of MB come from the heap like small ones, so that
+    // a page is faulted in once, not again each time a large temporary (the file read whole, a
+    // list of merged areas) is made.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // Before anything is read or written: an output that is the input would destroy it.
     if (savefile::isSameFile(layoutPath, outputPath)) {
         printErr(savefile::sameFileText(layoutPath, outputPath));

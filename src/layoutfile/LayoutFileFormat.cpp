@@ -2,6 +2,8 @@
 // the whole file before it gives a cell.
 #include "LayoutFileFormat.h"
 
+#include "LayoutFileQuickRead.h"
+
 #include "LocalPath.h"
 #include "SaveFile.h"
 
@@ -473,6 +475,20 @@ bool readLayoutFile(const QString& path, int columns, int rows, std::vector<File
     QByteArray bytes;
     if (!readWhole(path, &bytes, &f))
         return false;
+    return detail::readLayoutBytes(bytes, columns, rows, cells, &f);
+}
+
+bool detail::readLayoutBytes(const QByteArray& bytes, int columns, int rows,
+                             std::vector<FileCell>* cells, FileFailure* failure, bool generalOnly)
+{
+    FileFailure& f = *failure;
+    f = {};
+    columns = std::max(0, columns);
+    rows = std::max(0, rows);
+    // The quick reader takes the files it is sure of; every other file, and every refusal, is
+    // Qt's JSON parser's and the checks after it.
+    if (!generalOnly && detail::readQuickly(bytes, columns, rows, cells))
+        return true;
     std::vector<LoadedCell> loaded;
     if (!parseGridFile(bytes, columns, rows, &loaded, &f))
         return false;

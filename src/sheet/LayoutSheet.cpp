@@ -1,5 +1,6 @@
 // The eight sheet-drawing primitives: each selects its rectangle, then makes a fixed list of
-// settings on the selection in a fixed order.
+// settings on the selection in a fixed order. A run of format settings on the selection is made
+// as one batch (FormatEditBatch), with the result of making them one by one.
 #include "LayoutSheet.h"
 
 #include "QxError.h"
@@ -37,19 +38,22 @@ void LayoutSheet::mergeSelection(HorizontalAlignment horizontal, VerticalAlignme
                                  Orientation orientation, bool shrink)
 {
     Range sel = application().Selection();
+    FormatEditBatch alignment(sel);
     sel.setHorizontalAlignment(horizontal);
     sel.setVerticalAlignment(vertical);
     sel.setWrapText(false);
     sel.setOrientation(orientation);
     sel.setAddIndent(false);
     sel.setShrinkToFit(shrink);
+    alignment.finish();
     sel.setMergeCells(true);
 }
 
 void LayoutSheet::writeFontOfSelection()
 {
-    const RangeFont font = application().Selection().Font();
-    RangeFont f = font;
+    const Range sel = application().Selection();
+    FormatEditBatch fontSettings(sel);
+    RangeFont f = sel.Font();
     f.setName(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setSize(8);
     f.setStrikethrough(false);
@@ -59,6 +63,7 @@ void LayoutSheet::writeFontOfSelection()
     f.setShadow(false);
     f.setUnderline(Underline::None);
     f.setColorIndex(ColorIndex::Automatic);
+    fontSettings.finish();
 }
 
 void LayoutSheet::Exl_CellCenter(Row y1, Column x1, Row y2, Column x2)
@@ -76,9 +81,12 @@ void LayoutSheet::Exl_MakeBoxC(Row y1, Column x1, Row y2, Column x2)
 void LayoutSheet::Exl_PaintColor(Row y1, Column x1, Row y2, Column x2)
 {
     selectRect(y1, x1, y2, x2);
-    RangeInterior interior = application().Selection().Interior();
+    const Range sel = application().Selection();
+    FormatEditBatch fill(sel);
+    RangeInterior interior = sel.Interior();
     interior.setColorIndex(ColorIndex::Yellow); // colour 6 of the standard palette
     interior.setPattern(Pattern::Solid);
+    fill.finish();
 }
 
 void LayoutSheet::Exl_MakeLineC(Column x1, Row y1, Column x2, Row y2)

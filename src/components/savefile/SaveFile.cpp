@@ -303,6 +303,27 @@ void SaveFile::write(QByteArrayView bytes)
     }
 }
 
+void SaveFile::rewrite(qint64 offset, QByteArrayView bytes)
+{
+    if (m_pathMode || m_fd < 0 || offset < 0)
+        fail(QStringLiteral("保存の手順に誤りがあります。"), 0);
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size_t(left), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failSystem(errno);
+        }
+        if (n == 0)
+            failSystem(EIO);
+        p += n;
+        left -= n;
+        offset += n;
+    }
+}
+
 QString SaveFile::temporaryPath()
 {
     if (!m_pathMode) {

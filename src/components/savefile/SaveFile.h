@@ -37,6 +37,7 @@
 //   savefile::SaveFile file(path);            // in parts
 //   file.write(head);
 //   file.write(body);
+//   file.rewrite(0, finalHead);               // if need be, over bytes already written
 //   file.commit();
 //
 //   savefile::SaveFile file(path);            // for a library that can only write to a path
@@ -82,6 +83,9 @@ public:
 
     // Appends bytes to the temporary file, which the first call creates after checking the target.
     void write(QByteArrayView bytes);
+    // Writes bytes again over some already written, from offset on (a header whose fields are
+    // known only at the end); later writes still append.
+    void rewrite(qint64 offset, QByteArrayView bytes);
 
     // Checks the target and creates an empty temporary file in its folder for a library to
     // write; returns its path. Where unnamed files can be made, the path is /proc's link to an

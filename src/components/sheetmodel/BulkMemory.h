@@ -61,8 +61,9 @@ private:
 };
 
 // Invariants:
-//  1. Memory is handed out from the current block, upward; deallocation gives nothing back until
-//     the resource is destroyed.
+//  1. Memory is handed out from the blocks given back of at least ReusedFrom bytes (a row vector
+//     outgrown, whose pages are touched already), first fit, and otherwise from the current
+//     block, upward; smaller blocks given back are kept until the resource is destroyed.
 //  2. The first block is small and in ordinary pages, so a small sheet takes little memory;
 //     every later block is a reach of at least 64 MB of address space (only what is touched
 //     costs memory), aligned to 2 MB and advised MADV_HUGEPAGE.
@@ -71,6 +72,7 @@ class HugePageBlocks final : public std::pmr::memory_resource {
 public:
     static constexpr std::size_t FirstBlock = std::size_t(256) << 10;
     static constexpr std::size_t Reach = std::size_t(64) << 20;
+    static constexpr std::size_t ReusedFrom = std::size_t(4) << 10;
 
     HugePageBlocks() = default;
     HugePageBlocks(const HugePageBlocks&) = delete;
@@ -80,17 +82,39 @@ public:
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        std::size_t at = (m_used + alignment - 1) & ~(alignment - 1);
+        for (std::size_t i = 0; i < m_given.size(); ++i) {
+            Given& g = m_given[i];
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(g.at);
+            const std::size_t lead = ((start + alignment - 1) & ~(alignment - 1)) - start;
+            if (lead + bytes > g.size)
+                continue;
+            char* const p = g.at + lead;
+            g.at = p + bytes;
+            g.size -= lead + bytes;
+            if (g.size < 64) { // too little left to be worth a look
+                g = m_given.back();
+                m_given.pop_back();
+            }
+            return p;
+        }
+        // Aligned as an address: the first block is only as aligned as new gives it.
+        const auto offsetOf = [&](std::size_t used) {
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_start);
+            return ((start + used + alignment - 1) & ~(alignment - 1)) - start;
+        };
+        std::size_t at = offsetOf(m_used);
         if (!m_start || at + bytes > m_size) {
             addBlock(bytes + alignment);
-            at = (reinterpret_cast<std::uintptr_t>(m_start) + alignment - 1) / alignment *
-                     alignment -
-                 reinterpret_cast<std::uintptr_t>(m_start);
+            at = offsetOf(0);
         }
         m_used = at + bytes;
         return m_start + at;
     }
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    void do_deallocate(void* p, std::size_t bytes, std::size_t) override
+    {
+        if (bytes >= ReusedFrom)
+            m_given.push_back({static_cast<char*>(p), bytes});
+    }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
     {
         return this == &other;
@@ -111,6 +135,11 @@ private:
         m_used = 0;
     }
 
+    struct Given {
+        char* at;
+        std::size_t size;
+    };
+    std::vector<Given> m_given; // blocks given back, for reuse
     std::unique_ptr<char[]> m_first;
     std::vector<std::unique_ptr<HugePageReach>> m_reaches;
     char* m_start = nullptr; // the current block
@@ -119,8 +148,9 @@ private:
 };
 
 // The memory resource of one sheet's rows: huge-page blocks, or, under the address sanitizer,
-// plain new and delete, so that every row keeps its own checked allocation. What a growing or
-// cleared row gives back is reused only by a new sheet: a sheet lives for one run.
+// plain new and delete, so that every row keeps its own checked allocation. What an outgrown row
+// vector gives back is handed out again; smaller pieces are reused only by a new sheet: a sheet
+// lives for one run.
 class SheetMemory {
 public:
     std::pmr::memory_resource* resource()

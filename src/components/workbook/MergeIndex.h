@@ -4,6 +4,7 @@
 
 #include "Format.h"
 
+#include <memory_resource>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace wb {
 //     columns are sorted too.
 class MergeIndex {
 public:
+    // Its storage comes from memory (a sheet's, where the rows are).
+    explicit MergeIndex(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : m_rows(memory), m_areas(memory), m_alive(memory), m_free(memory)
+    {
+    }
+
     // Adds an area that overlaps no live area. Returns its id.
     int add(const CellRect& area);
     void remove(int id);
@@ -48,10 +55,10 @@ private:
     // Spans of a row that share a column with [left, right], as an index range.
     std::pair<size_t, size_t> spansMeeting(int row, int left, int right) const;
 
-    std::vector<std::vector<Span>> m_rows; // index row - 1, as long as the lowest area needs
-    std::vector<CellRect> m_areas;         // by id; dead entries are listed in m_free
-    std::vector<char> m_alive;
-    std::vector<int> m_free;
+    std::pmr::vector<std::pmr::vector<Span>> m_rows; // index row - 1, as far as the lowest area
+    std::pmr::vector<CellRect> m_areas;              // by id; dead entries are listed in m_free
+    std::pmr::vector<char> m_alive;
+    std::pmr::vector<int> m_free;
     int m_live = 0;
 };
 

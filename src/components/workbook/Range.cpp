@@ -102,23 +102,23 @@ void Range::setHorizontalAlignment(HorizontalAlignment alignment) const
 {
     m_sheet->checkOpen();
     known(alignment, "HorizontalAlignment");
-    m_sheet->editFormats(m_rect, {Worksheet::OpHorizontal, keyOf(alignment)},
-                         [=](CellFormat& f) { f.alignment.horizontal = alignment; });
+    m_sheet->editRangeFormats(m_rect, {Worksheet::OpHorizontal, keyOf(alignment)},
+                              [=](CellFormat& f) { f.alignment.horizontal = alignment; });
 }
 
 void Range::setVerticalAlignment(VerticalAlignment alignment) const
 {
     m_sheet->checkOpen();
     known(alignment, "VerticalAlignment");
-    m_sheet->editFormats(m_rect, {Worksheet::OpVertical, keyOf(alignment)},
-                         [=](CellFormat& f) { f.alignment.vertical = alignment; });
+    m_sheet->editRangeFormats(m_rect, {Worksheet::OpVertical, keyOf(alignment)},
+                              [=](CellFormat& f) { f.alignment.vertical = alignment; });
 }
 
 void Range::setWrapText(bool wrap) const
 {
     m_sheet->checkOpen();
-    m_sheet->editFormats(m_rect, {Worksheet::OpWrap, wrap},
-                         [=](CellFormat& f) { f.alignment.wrapText = wrap; });
+    m_sheet->editRangeFormats(m_rect, {Worksheet::OpWrap, wrap},
+                              [=](CellFormat& f) { f.alignment.wrapText = wrap; });
 }
 
 void Range::setOrientation(Orientation orientation) const
@@ -127,8 +127,8 @@ void Range::setOrientation(Orientation orientation) const
     const std::optional<Orientation> kept = cellOrientation(orientation);
     if (!kept)
         throw errors::badValue("Orientation", static_cast<int>(orientation));
-    m_sheet->editFormats(m_rect, {Worksheet::OpOrientation, keyOf(*kept)},
-                         [=](CellFormat& f) { f.alignment.orientation = *kept; });
+    m_sheet->editRangeFormats(m_rect, {Worksheet::OpOrientation, keyOf(*kept)},
+                              [=](CellFormat& f) { f.alignment.orientation = *kept; });
 }
 
 void Range::setAddIndent(bool addIndent) const
@@ -136,8 +136,8 @@ void Range::setAddIndent(bool addIndent) const
     m_sheet->checkOpen();
     // The model keeps the indent level only; turning the indent off leaves none.
     if (!addIndent)
-        m_sheet->editFormats(m_rect, {Worksheet::OpIndent, 0},
-                             [](CellFormat& f) { f.alignment.indent = 0; });
+        m_sheet->editRangeFormats(m_rect, {Worksheet::OpIndent, 0},
+                                  [](CellFormat& f) { f.alignment.indent = 0; });
 }
 
 void Range::setIndentLevel(int level) const
@@ -145,15 +145,15 @@ void Range::setIndentLevel(int level) const
     m_sheet->checkOpen();
     if (level < 0 || level > 15)
         throw errors::badValue("IndentLevel", level);
-    m_sheet->editFormats(m_rect, {Worksheet::OpIndent, level},
-                         [=](CellFormat& f) { f.alignment.indent = level; });
+    m_sheet->editRangeFormats(m_rect, {Worksheet::OpIndent, level},
+                              [=](CellFormat& f) { f.alignment.indent = level; });
 }
 
 void Range::setShrinkToFit(bool shrink) const
 {
     m_sheet->checkOpen();
-    m_sheet->editFormats(m_rect, {Worksheet::OpShrink, shrink},
-                         [=](CellFormat& f) { f.alignment.shrinkToFit = shrink; });
+    m_sheet->editRangeFormats(m_rect, {Worksheet::OpShrink, shrink},
+                              [=](CellFormat& f) { f.alignment.shrinkToFit = shrink; });
 }
 
 void Range::setMergeCells(bool merge) const
@@ -298,8 +298,8 @@ void RangeFont::setName(const QString& name) const
     sheet.checkOpen();
     if (name.isEmpty() || name.size() > 255)
         throw errors::badValue("Font.Name", name);
-    sheet.editFormats(m_range.rect(), {Worksheet::OpFontName, sheet.fontNameKey(name)},
-                      [&](CellFormat& f) { f.font.name = name; });
+    sheet.editRangeFormats(m_range.rect(), {Worksheet::OpFontName, sheet.fontNameKey(name)},
+                           [name](CellFormat& f) { f.font.name = name; });
 }
 
 void RangeFont::setSize(double points) const
@@ -308,63 +308,65 @@ void RangeFont::setSize(double points) const
     sheet.checkOpen();
     if (!std::isfinite(points) || points < 1.0 || points > 409.0)
         throw errors::badValue("Font.Size", points);
-    sheet.editFormats(m_range.rect(), {Worksheet::OpFontSize, std::bit_cast<qint64>(points)},
-                      [=](CellFormat& f) { f.font.size = points; });
+    sheet.editRangeFormats(m_range.rect(), {Worksheet::OpFontSize, std::bit_cast<qint64>(points)},
+                           [=](CellFormat& f) { f.font.size = points; });
 }
 
 void RangeFont::setBold(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpBold, on},
-                                [=](CellFormat& f) { f.font.bold = on; });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpBold, on},
+                                     [=](CellFormat& f) { f.font.bold = on; });
 }
 
 void RangeFont::setItalic(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpItalic, on},
-                                [=](CellFormat& f) { f.font.italic = on; });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpItalic, on},
+                                     [=](CellFormat& f) { f.font.italic = on; });
 }
 
 void RangeFont::setStrikethrough(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpStrikethrough, on},
-                                [=](CellFormat& f) { f.font.strikethrough = on; });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpStrikethrough, on},
+                                     [=](CellFormat& f) { f.font.strikethrough = on; });
 }
 
 void RangeFont::setSuperscript(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpSuperscript, on}, [=](CellFormat& f) {
-        f.font.superscript = on;
-        if (on)
-            f.font.subscript = false;
-    });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpSuperscript, on},
+                                     [=](CellFormat& f) {
+                                         f.font.superscript = on;
+                                         if (on)
+                                             f.font.subscript = false;
+                                     });
 }
 
 void RangeFont::setSubscript(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpSubscript, on}, [=](CellFormat& f) {
-        f.font.subscript = on;
-        if (on)
-            f.font.superscript = false;
-    });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpSubscript, on},
+                                     [=](CellFormat& f) {
+                                         f.font.subscript = on;
+                                         if (on)
+                                             f.font.superscript = false;
+                                     });
 }
 
 void RangeFont::setOutlineFont(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpOutline, on},
-                                [=](CellFormat& f) { f.font.outline = on; });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpOutline, on},
+                                     [=](CellFormat& f) { f.font.outline = on; });
 }
 
 void RangeFont::setShadow(bool on) const
 {
     m_range.sheet().checkOpen();
-    m_range.sheet().editFormats(m_range.rect(), {Worksheet::OpShadow, on},
-                                [=](CellFormat& f) { f.font.shadow = on; });
+    m_range.sheet().editRangeFormats(m_range.rect(), {Worksheet::OpShadow, on},
+                                     [=](CellFormat& f) { f.font.shadow = on; });
 }
 
 void RangeFont::setUnderline(Underline underline) const
@@ -372,8 +374,8 @@ void RangeFont::setUnderline(Underline underline) const
     Worksheet& sheet = m_range.sheet();
     sheet.checkOpen();
     known(underline, "Font.Underline");
-    sheet.editFormats(m_range.rect(), {Worksheet::OpUnderline, keyOf(underline)},
-                      [=](CellFormat& f) { f.font.underline = underline; });
+    sheet.editRangeFormats(m_range.rect(), {Worksheet::OpUnderline, keyOf(underline)},
+                           [=](CellFormat& f) { f.font.underline = underline; });
 }
 
 void RangeFont::setColorIndex(ColorIndex colorIndex) const
@@ -382,8 +384,8 @@ void RangeFont::setColorIndex(ColorIndex colorIndex) const
     sheet.checkOpen();
     if (!isPaletteColor(colorIndex) && colorIndex != ColorIndex::Automatic)
         throw errors::badValue("Font.ColorIndex", static_cast<int>(colorIndex));
-    sheet.editFormats(m_range.rect(), {Worksheet::OpFontColor, keyOf(colorIndex)},
-                      [=](CellFormat& f) { f.font.colorIndex = colorIndex; });
+    sheet.editRangeFormats(m_range.rect(), {Worksheet::OpFontColor, keyOf(colorIndex)},
+                           [=](CellFormat& f) { f.font.colorIndex = colorIndex; });
 }
 
 // --- Interior -------------------------------------------------------------------------------
@@ -394,16 +396,16 @@ void RangeInterior::setColorIndex(ColorIndex colorIndex) const
     sheet.checkOpen();
     if (!isPaletteColor(colorIndex) && colorIndex != ColorIndex::None)
         throw errors::badValue("Interior.ColorIndex", static_cast<int>(colorIndex));
-    sheet.editFormats(m_range.rect(), {Worksheet::OpFillColor, keyOf(colorIndex)},
-                      [=](CellFormat& f) {
-                          if (colorIndex == ColorIndex::None) {
-                              f.interior = Interior{};
-                              return;
-                          }
-                          f.interior.colorIndex = colorIndex;
-                          if (f.interior.pattern == Pattern::None)
-                              f.interior.pattern = Pattern::Solid;
-                      });
+    sheet.editRangeFormats(m_range.rect(), {Worksheet::OpFillColor, keyOf(colorIndex)},
+                           [=](CellFormat& f) {
+                               if (colorIndex == ColorIndex::None) {
+                                   f.interior = Interior{};
+                                   return;
+                               }
+                               f.interior.colorIndex = colorIndex;
+                               if (f.interior.pattern == Pattern::None)
+                                   f.interior.pattern = Pattern::Solid;
+                           });
 }
 
 void RangeInterior::setPattern(Pattern pattern) const
@@ -412,16 +414,16 @@ void RangeInterior::setPattern(Pattern pattern) const
     sheet.checkOpen();
     if (pattern != Pattern::Solid && pattern != Pattern::None)
         throw errors::badValue("Interior.Pattern", static_cast<int>(pattern));
-    sheet.editFormats(m_range.rect(), {Worksheet::OpFillPattern, keyOf(pattern)},
-                      [=](CellFormat& f) {
-                          if (pattern == Pattern::None) {
-                              f.interior = Interior{};
-                              return;
-                          }
-                          f.interior.pattern = Pattern::Solid;
-                          if (f.interior.colorIndex == ColorIndex::None)
-                              f.interior.colorIndex = ColorIndex::White;
-                      });
+    sheet.editRangeFormats(m_range.rect(), {Worksheet::OpFillPattern, keyOf(pattern)},
+                           [=](CellFormat& f) {
+                               if (pattern == Pattern::None) {
+                                   f.interior = Interior{};
+                                   return;
+                               }
+                               f.interior.pattern = Pattern::Solid;
+                               if (f.interior.colorIndex == ColorIndex::None)
+                                   f.interior.colorIndex = ColorIndex::White;
+                           });
 }
 
 } // namespace wb

@@ -18,6 +18,51 @@ namespace {
 
 const CellValue EmptyValue;
 
+// Whether the four ids from ids on are all id.
+bool allFour(const int* ids, int id)
+{
+#ifdef __SSE2__
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_set1_epi32(id))) == 0xFFFF;
+#else
+    return ((ids[0] ^ id) | (ids[1] ^ id) | (ids[2] ^ id) | (ids[3] ^ id)) == 0;
+#endif
+}
+
+void setFour(int* ids, int id)
+{
+#ifdef __SSE2__
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ids), _mm_set1_epi32(id));
+#else
+    ids[0] = ids[1] = ids[2] = ids[3] = id;
+#endif
+}
+
+// Calls step(id) for each id of n from ids on that differs from the one before it (the first
+// compared with last), and returns the last id. Neighbouring cells mostly share a format, so
+// four cells of the same id are passed over at once.
+template <typename Step> int eachChange(const int* ids, int n, int last, Step&& step)
+{
+    const int* const end = ids + n;
+    for (; end - ids >= 4; ids += 4) {
+        if (allFour(ids, last))
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            if (ids[k] != last) {
+                last = ids[k];
+                step(last);
+            }
+        }
+    }
+    for (; ids != end; ++ids) {
+        if (*ids != last) {
+            last = *ids;
+            step(last);
+        }
+    }
+    return last;
+}
+
 } // namespace
 
 // Maps old format ids to edited ones during one edit, through the sheet's memo of edits.
@@ -75,24 +120,6 @@ public:
     }
 
 private:
-    static bool allFour(const int* ids, int id)
-    {
-#ifdef __SSE2__
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids));
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_set1_epi32(id))) == 0xFFFF;
-#else
-        return ((ids[0] ^ id) | (ids[1] ^ id) | (ids[2] ^ id) | (ids[3] ^ id)) == 0;
-#endif
-    }
-    static void setFour(int* ids, int id)
-    {
-#ifdef __SSE2__
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(ids), _mm_set1_epi32(id));
-#else
-        ids[0] = ids[1] = ids[2] = ids[3] = id;
-#endif
-    }
-
     void refresh()
     {
         m_known = m_results.data();
@@ -314,6 +341,108 @@ qint64 Worksheet::fontNameKey(const QString& name)
 
 void Worksheet::editFormats(const CellRect& rect, EditKey key, const FormatEditFn& edit)
 {
+    makePendingEdits();
+    editFormatsNow(rect, key, edit);
+}
+
+void Worksheet::editRangeFormats(const CellRect& rect, EditKey key, FormatEditFn edit)
+{
+    if (m_batchOpen && rect == m_batchRect && rect != WholeSheet) {
+        m_pending.push_back({key, std::move(edit)});
+        return;
+    }
+    editFormats(rect, key, edit);
+}
+
+void Worksheet::makeEditsInTurn()
+{
+    struct Done {
+        std::vector<PendingEdit>& pending;
+        ~Done() { pending.clear(); }
+    } done{m_pending};
+    const CellRect rect = m_batchRect;
+    if (m_pending.size() == 1) {
+        editFormatsNow(rect, m_pending.front().key, m_pending.front().edit);
+        return;
+    }
+    // The distinct ids of the rectangle's cells in the order a pass over them meets them first,
+    // a cell with nothing stored counting as 0.
+    std::vector<int>& ids = m_batchIds;
+    ids.clear();
+    auto note = [&ids](int id) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    int last = -1;
+    for (int r = rect.top; r <= rect.bottom; ++r) {
+        const RowData* data = rowData(r);
+        const int stored =
+            data ? std::min(rect.right, static_cast<int>(data->formats.size())) : rect.left - 1;
+        if (stored >= rect.left)
+            last = eachChange(data->formats.data() + (rect.left - 1), stored - rect.left + 1, last,
+                              note);
+        if (stored < rect.right && last != 0) {
+            last = 0;
+            note(0);
+        }
+        if (!data && last == 0)
+            break; // every later row is empty too
+    }
+    // Each edit in turn maps the ids as its own pass would: the default format first, then each
+    // id as the pass would meet it, so that new formats are interned in the same order. results
+    // follows ids: what each cell of that id has become so far.
+    const size_t n = ids.size();
+    ids.resize(2 * n);
+    const auto results = ids.begin() + static_cast<ptrdiff_t>(n);
+    std::copy(ids.begin(), results, results);
+    bool touchesEmpty = false;
+    for (const PendingEdit& step : m_pending) {
+        FormatEditRun run(*this, step.key, step.edit);
+        if (run.apply(0) != 0)
+            touchesEmpty = true;
+        for (size_t i = 0; i < n; ++i)
+            results[static_cast<ptrdiff_t>(i)] = run.apply(results[static_cast<ptrdiff_t>(i)]);
+    }
+    // One pass over the cells, which a single edit touching the default format would extend.
+    auto resultOf = [&](int id) {
+        const auto at = std::find(ids.begin(), results, id);
+        return at[static_cast<ptrdiff_t>(n)];
+    };
+    const int lastRow = touchesEmpty ? rect.bottom : std::min(rect.bottom, rowViewCount());
+    for (int r = rect.top; r <= lastRow; ++r) {
+        RowData& data = touchesEmpty ? touchRow(r) : m_rows[static_cast<size_t>(r - 1)];
+        if (touchesEmpty && data.formats.size() < static_cast<size_t>(rect.right))
+            data.formats.resize(static_cast<size_t>(rect.right), 0);
+        const int lastColumn = std::min(rect.right, static_cast<int>(data.formats.size()));
+        int* cell = data.formats.data() + (rect.left - 1);
+        int* const end = data.formats.data() + lastColumn;
+        int lastId = -1;
+        int lastResult = 0;
+        for (; end - cell >= 4; cell += 4) {
+            if (allFour(cell, lastId)) {
+                setFour(cell, lastResult);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (cell[k] != lastId) {
+                    lastId = cell[k];
+                    lastResult = resultOf(lastId);
+                }
+                cell[k] = lastResult;
+            }
+        }
+        for (; cell < end; ++cell) {
+            if (*cell != lastId) {
+                lastId = *cell;
+                lastResult = resultOf(lastId);
+            }
+            *cell = lastResult;
+        }
+    }
+}
+
+void Worksheet::editFormatsNow(const CellRect& rect, EditKey key, const FormatEditFn& edit)
+{
     FormatEditRun cache(*this, key, edit);
     const bool touchesEmpty = cache.apply(0) != 0;
     if (touchesEmpty && rect == WholeSheet)
@@ -338,7 +467,9 @@ void Worksheet::editFormats(const CellRect& rect, EditKey key, const FormatEditF
 
 void Worksheet::editSide(const CellRect& rect, Side side, EditKey key, const BorderEditFn& edit)
 {
-    if (rect.top > rect.bottom || rect.left > rect.right)
+    // Nothing to edit, or the neighbour of an edge on the sheet's first row or column: there is
+    // no cell before them.
+    if (rect.top > rect.bottom || rect.left > rect.right || rect.top < 1 || rect.left < 1)
         return;
     const int s = static_cast<int>(side);
     editFormats(rect, {key.op * 8 + s, key.value}, [&](CellFormat& f) { edit(sideOf(f, s)); });
@@ -387,6 +518,7 @@ void Worksheet::editBorders(const CellRect& rect, int index, EditKey key, const 
 
 void Worksheet::setCellEdge(int row, int column, Side side, const Border& border)
 {
+    makePendingEdits();
     if (!fx::onSheet(row, column))
         return;
     const int s = static_cast<int>(side);
@@ -410,6 +542,7 @@ void Worksheet::setCellEdge(int row, int column, Side side, const Border& border
 void Worksheet::writeValue(const CellRect& rect, const CellValue& value,
                            std::shared_ptr<const fx::Formula> formula)
 {
+    makePendingEdits();
     // A formula is read before anything changes: one that cannot be read leaves the sheet as
     // it was.
     if (value.kind != CellValue::Kind::Formula)
@@ -461,6 +594,7 @@ void Worksheet::eraseValues(const CellRect& rect, bool keepTopLeft)
 
 void Worksheet::merge(const CellRect& rect)
 {
+    makePendingEdits();
     const CellRect area = m_merges.widen(rect);
     for (int id : m_merges.intersecting(area))
         m_merges.remove(id);
@@ -472,12 +606,14 @@ void Worksheet::merge(const CellRect& rect)
 
 void Worksheet::unmerge(const CellRect& rect)
 {
+    makePendingEdits();
     for (int id : m_merges.intersecting(rect))
         m_merges.remove(id);
 }
 
 void Worksheet::clear(const CellRect& rect)
 {
+    makePendingEdits();
     if (rect == WholeSheet) {
         m_rows.clear();
         m_merges.clear();
@@ -507,12 +643,14 @@ void Worksheet::clear(const CellRect& rect)
 
 void Worksheet::select(const CellRect& rect)
 {
+    makePendingEdits();
     m_selection = rect == WholeSheet ? rect : m_merges.widen(rect);
     m_active = {m_selection.top, m_selection.left};
 }
 
 void Worksheet::copy(const CellRect& rect)
 {
+    makePendingEdits();
     Clip clip;
     clip.rows = rect.rows();
     clip.columns = rect.columns();
@@ -554,6 +692,7 @@ void Worksheet::copy(const CellRect& rect)
 void Worksheet::Paste()
 {
     checkOpen();
+    makePendingEdits();
     if (!m_clip)
         throw errors::nothingCopied();
     const Clip& clip = *m_clip;
@@ -633,6 +772,7 @@ void Worksheet::Paste()
 
 void Worksheet::setColumnWidth(const CellRect& rect, double width)
 {
+    makePendingEdits();
     if (rect == WholeSheet) {
         m_defaultColumnWidth = width;
         m_columnWidths.clear();
@@ -648,6 +788,7 @@ void Worksheet::setColumnWidth(const CellRect& rect, double width)
 
 void Worksheet::setRowHeight(const CellRect& rect, double height)
 {
+    makePendingEdits();
     if (rect == WholeSheet) {
         m_defaultRowHeight = height;
         m_rowHeights.clear();
@@ -659,6 +800,34 @@ void Worksheet::setRowHeight(const CellRect& rect, double height)
         else
             m_rowHeights[r] = height;
     }
+}
+
+// --- format edit batches --------------------------------------------------------------------
+
+FormatEditBatch::FormatEditBatch(const wb::Range& range) : m_sheet(&range.sheet())
+{
+    m_sheet->makePendingEdits(); // an earlier batch's, should one still be open
+    m_sheet->m_batchOpen = true;
+    m_sheet->m_batchRect = range.rect();
+}
+
+FormatEditBatch::~FormatEditBatch()
+{
+    if (!m_sheet->m_batchOpen)
+        return;
+    // Left early by an error: the settings made before it stay made, as they would have been
+    // one by one.
+    m_sheet->m_batchOpen = false;
+    try {
+        m_sheet->makePendingEdits();
+    } catch (...) { // NOLINT(bugprone-empty-catch): the error that left is the one to report
+    }
+}
+
+void FormatEditBatch::finish()
+{
+    m_sheet->m_batchOpen = false;
+    m_sheet->makePendingEdits();
 }
 
 } // namespace wb

@@ -26,6 +26,7 @@ class Formula;
 namespace wb {
 
 class Application;
+class FormatEditBatch;
 class SheetPageBreaks;
 class SheetPageSetup;
 
@@ -98,6 +99,7 @@ public:
 
 private:
     friend class wb::Range;
+    friend class FormatEditBatch;
     friend class RangeBorder;
     friend class RangeFont;
     friend class RangeInterior;
@@ -197,6 +199,17 @@ private:
     // Applies edit to the format of every cell of rect. Cells with nothing stored are touched
     // only when edit changes the default format; that is refused for the whole sheet.
     void editFormats(const CellRect& rect, EditKey key, const FormatEditFn& edit);
+    // The same for a setting of a range (Range, RangeFont, RangeInterior): while a
+    // FormatEditBatch is open on rect, the edit is kept, to be made with the others of the batch.
+    void editRangeFormats(const CellRect& rect, EditKey key, FormatEditFn edit);
+    // Makes the kept edits of the open batch, if any.
+    void makePendingEdits()
+    {
+        if (!m_pending.empty())
+            makeEditsInTurn();
+    }
+    void makeEditsInTurn();
+    void editFormatsNow(const CellRect& rect, EditKey key, const FormatEditFn& edit);
     void editSide(const CellRect& rect, Side side, EditKey key, const BorderEditFn& edit);
     void editBorders(const CellRect& rect, int index, EditKey key, const BorderEditFn& edit);
     void setCellEdge(int row, int column, Side side, const Border& border);
@@ -240,9 +253,17 @@ private:
     };
     std::array<MemoSlot, 256> m_memoCache{}; // recent entries of m_editMemo
     std::vector<int>& editResults(EditKey key);
+    struct PendingEdit {
+        EditKey key;
+        FormatEditFn edit;
+    };
+    std::vector<PendingEdit> m_pending; // kept by the open FormatEditBatch, in order
+    CellRect m_batchRect;
+    bool m_batchOpen = false;
+    std::vector<int> m_batchIds; // makeEditsInTurn's: distinct ids and what they become
     std::vector<QString> m_fontNames;
     std::vector<QString> m_inputFormats; // number format codes of typed input, by edit key
-    MergeIndex m_merges;
+    MergeIndex m_merges{m_memory.resource()};
     double m_defaultColumnWidth = 8.38;
     double m_defaultRowHeight = 13.5;
     std::map<int, double> m_columnWidths;
@@ -254,6 +275,24 @@ private:
     std::map<CellRef, std::shared_ptr<const fx::Formula>> m_formulas;
     bool m_formulasDirty = false;
     bool m_closed = false;
+};
+
+// While it lives, the format settings made on one range through Range, RangeFont and
+// RangeInterior are kept and made together when it ends, in one pass over the range's cells
+// instead of one pass each: the drawing code makes a dozen settings on each box it draws. The
+// result is that of making them one by one, to the formats and the order in which they are
+// given their ids. Any other edit of the sheet while it lives makes the kept settings first.
+class FormatEditBatch {
+public:
+    explicit FormatEditBatch(const wb::Range& range);
+    FormatEditBatch(const FormatEditBatch&) = delete;
+    FormatEditBatch& operator=(const FormatEditBatch&) = delete;
+    ~FormatEditBatch();
+    // Makes the kept settings now, where a failure can be thrown.
+    void finish();
+
+private:
+    Worksheet* m_sheet;
 };
 
 // Worksheet::PageSetup(): the print settings of the sheet, each stored with its value.

@@ -13,6 +13,7 @@ namespace xls {
 //     sectors, never in the mini-stream) and to a whole sector, then holds the directory sector
 //     (the root and "Workbook"), the FAT sectors and the DIFAT sectors.
 // Throws qx::Error for a stream the format cannot hold (2 GB and more).
+inline constexpr int CompoundHeaderSize = 512;
 struct CompoundFrame {
     QByteArray header;
     QByteArray trailer;

@@ -5,6 +5,7 @@
 #include "BulkMemory.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtEndian>
 
@@ -34,6 +35,8 @@ public:
     qsizetype position() const { return m_size; }
     // The stream written so far.
     QByteArray data() const { return QByteArray(m_data, m_size); }
+    // The same without a copy, valid until the next write.
+    QByteArrayView view() const { return {m_data, m_size}; }
     QByteArray take();
     // The stream written so far and the memory that holds it, which the bytes need as long as
     // they are read; the writer is left empty. A large writer's bytes are not copied.

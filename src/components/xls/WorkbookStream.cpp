@@ -21,19 +21,30 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace xls {
 
 namespace {
 
-// The tables the globals hold, filled while the worksheet is written.
+// The used range of the cells, from 0: rows firstRow to rowEnd - 1, columns firstColumn to
+// columnEnd - 1.
+struct UsedRange {
+    int firstRow = wb::MaxRows, rowEnd = 0;
+    int firstColumn = wb::MaxColumns, columnEnd = 0;
+};
+
+// The tables the globals hold, filled by one pass over the cells before anything is written
+// (gatherTables), in the order the worksheet's cell records use them; and what that pass found
+// for the cell records: each text cell's string and each formula cell's tokens, in cell order.
 struct Tables {
     explicit Tables(const wb::SheetContent& s) : formats(s) {}
     XfTable formats;
     SharedStrings strings;
-    // The last row and column of the used range (from 0), once the cells are written; the
-    // print area reaches from A1 to there. None on an empty sheet.
-    std::optional<std::pair<int, int>> lastCell;
+    // None on an empty sheet. The print area reaches from A1 to its last row and column.
+    std::optional<UsedRange> used;
+    std::vector<std::uint32_t> textStrings; // SST indexes
+    std::vector<QByteArray> formulaTokens;
 };
 
 // A row view whose values do not follow one another by column breaks the promise of
@@ -59,17 +70,144 @@ void checkPageBreaks(const std::vector<int>& breaks)
     }
 }
 
+// ---- The cells' tables ----
+
+// The formula of the cell at row, column (from 1) as tokens; refused when it cannot be written.
+QByteArray formulaTokensOf(const wb::CellValue& value, int row, int column)
+{
+    QByteArray tokens;
+    try {
+        tokens = compileFormula(fx::Formula::parse(value.formula), row, column);
+    } catch (const qx::Error& e) {
+        wb::refuseFormula(row, column, e.description());
+    }
+    if (tokens.size() > MaxFormulaTokens) {
+        throw qx::Error(QStringLiteral("セル %1 の数式は長すぎるため保存できません。")
+                            .arg(fx::cellName(row, column)));
+    }
+    return tokens;
+}
+
+// Meets the cells as CellTable::addRow does, in the same order: the XFs and strings are taken
+// in the order the cell records use them, and every cell the format cannot hold is refused
+// before the first byte of the file is written.
+class TableGathering {
+public:
+    explicit TableGathering(Tables& t) : m_t(t) {}
+
+    void addRow(int row, const wb::SheetContent::RowView& v)
+    {
+        const std::span<const int> formats = v.formats;
+        const auto values = v.values;
+        int formatted = int(formats.size());
+        while (formatted > 0 && formats[std::size_t(formatted - 1)] == 0)
+            --formatted;
+        int first = formatted > 0 ? 1 : 0;
+        while (first > 0 && formats[std::size_t(first - 1)] == 0)
+            ++first;
+        int last = formatted;
+        if (!values.empty()) {
+            first = first == 0 ? values.front().first : std::min(first, values.front().first);
+            last = std::max(last, values.back().first);
+        }
+        if (last == 0)
+            return;
+
+        auto value = values.begin();
+        const auto valuesEnd = values.end();
+        int column = first;
+        for (;;) {
+            const int stop = value != valuesEnd ? value->first : last + 1;
+            if (stop < column) [[unlikely]]
+                unorderedValues(row);
+            const int end = std::min(stop, formatted + 1);
+            if (column < end)
+                blanks(formats.data() + (column - 1), end - column);
+            column = std::max(column, stop);
+            if (value == valuesEnd)
+                break;
+            xfOf(column <= int(formats.size()) ? formats[std::size_t(column - 1)] : 0);
+            const wb::CellValue& cell = value->second;
+            if (cell.kind == wb::CellValue::Kind::Text && !cell.text.isEmpty())
+                m_t.textStrings.push_back(m_t.strings.add(cell.text));
+            else if (cell.kind == wb::CellValue::Kind::Formula)
+                m_t.formulaTokens.push_back(formulaTokensOf(cell, row, column));
+            ++value;
+            ++column;
+        }
+
+        UsedRange& used = m_t.used ? *m_t.used : m_t.used.emplace();
+        used.firstRow = std::min(used.firstRow, row - 1);
+        used.rowEnd = row;
+        used.firstColumn = std::min(used.firstColumn, first - 1);
+        used.columnEnd = std::max(used.columnEnd, last);
+    }
+
+private:
+    void xfOf(int formatId)
+    {
+        if (formatId != m_lastFormat) {
+            m_t.formats.xfOf(formatId);
+            m_lastFormat = formatId;
+        }
+    }
+
+    // The formats of n empty cells from ids on, 0 for a cell without one. XfTable keeps what it
+    // has seen, so only a change from one cell to the next can bring a format it has not; runs of
+    // one format are passed over four cells at a time.
+    void blanks(const int* ids, int n)
+    {
+        const int* const end = ids + n;
+        int last = m_lastBlank;
+        for (; end - ids >= 4; ids += 4) {
+            if (((ids[0] ^ last) | (ids[1] ^ last) | (ids[2] ^ last) | (ids[3] ^ last)) == 0)
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                if (ids[k] != last) {
+                    last = ids[k];
+                    if (last != 0)
+                        xfOf(last);
+                }
+            }
+        }
+        for (; ids != end; ++ids) {
+            if (*ids != last) {
+                last = *ids;
+                if (last != 0)
+                    xfOf(last);
+            }
+        }
+        m_lastBlank = last;
+    }
+
+    Tables& m_t;
+    int m_lastFormat = -1;
+    int m_lastBlank = 0; // the format of the last empty cell met
+};
+
+void gatherTables(Tables& t, const wb::SheetContent& sheet)
+{
+    TableGathering gathering(t);
+    const int rows = sheet.rowViewCount();
+    for (int row = 1; row <= rows; ++row)
+        gathering.addRow(row, sheet.rowView(row));
+}
+
 // ---- Worksheet: the cell table ----
 
 // Writes the cells a row at a time: ROW records in blocks of 32 rows, each block followed by the
 // cells of its rows, runs of formatted empty cells as MULBLANK. The cell records of a block are
 // written to a buffer of their own as the rows come and put after the block's ROW records when
 // the block is done. Rows without cells but with a height of their own get their ROW record in
-// their block.
+// their block. With a sink, the stream written so far goes to it whenever a block is done and
+// SinkChunk bytes are waiting, so the worksheet is never in memory whole.
 class CellTable {
 public:
-    CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
-        : m_w(w), m_t(t), m_heights(sheet.rowHeights()), m_nextHeight(m_heights.begin()),
+    static constexpr qsizetype SinkChunk = 64 << 10;
+
+    CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet, const StreamSink* sink)
+        : m_w(w), m_t(t), m_sink(sink), m_heights(sheet.rowHeights()),
+          m_nextHeight(m_heights.begin()),
           m_defaultTwips(wb::rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
     {
         m_spans.fill({0, 0});
@@ -108,12 +246,17 @@ public:
             const int stop = value != valuesEnd ? value->first : last + 1;
             if (stop < column) [[unlikely]]
                 unorderedValues(row);
-            for (const int end = std::min(stop, formatted + 1); column < end; ++column) {
+            // Runs of cells of one format (most of a row's cells) at a time.
+            for (const int end = std::min(stop, formatted + 1); column < end;) {
                 const int id = formats[std::size_t(column - 1)];
+                int runEnd = column + 1;
+                while (runEnd < end && formats[std::size_t(runEnd - 1)] == id)
+                    ++runEnd;
                 if (id != 0)
-                    blank(column - 1, xfOf(id));
+                    blanks(column - 1, runEnd - column, xfOf(id));
                 else
                     endRun(r);
+                column = runEnd;
             }
             if (column < stop) {
                 endRun(r);
@@ -128,27 +271,16 @@ public:
         }
         endRun(r);
         m_spans[std::size_t(r % 32)] = {first - 1, last};
-
-        m_hasCells = true;
-        m_lastRow = r;
-        m_firstRow = std::min(m_firstRow, r);
-        m_firstColumn = std::min(m_firstColumn, first - 1);
-        m_lastUsedColumn = std::max(m_lastUsedColumn, last - 1);
     }
 
-    // Writes what is left; afterwards the used range is known.
+    // Writes what is left.
     void finish()
     {
         flushBlock();
         m_blockIndex = wb::MaxRows; // past every block: rows with heights only
         flushBlock();
+        drain(0); // the records after the cells then find the buffer empty
     }
-
-    bool empty() const { return !m_hasCells; }
-    int firstRow() const { return m_firstRow; }
-    int rowEnd() const { return m_lastRow + 1; }
-    int firstColumn() const { return m_firstColumn; }
-    int columnEnd() const { return m_lastUsedColumn + 1; }
 
 private:
     // The XF of a format id, through a copy of the last one asked for: runs of cells share it.
@@ -162,11 +294,14 @@ private:
     }
 
     // An empty cell with its format, joining the run of empty cells just before it.
-    void blank(int c, std::uint16_t xf)
+    void blank(int c, std::uint16_t xf) { blanks(c, 1, xf); }
+    // n of them, from column c on.
+    void blanks(int c, int n, std::uint16_t xf)
     {
         if (m_runLength == 0)
             m_runColumn = c;
-        m_run[std::size_t(m_runLength++)] = xf;
+        std::fill_n(m_run.begin() + m_runLength, n, xf);
+        m_runLength += n;
     }
 
     void endRun(int r)
@@ -191,7 +326,7 @@ private:
                 return;
             }
             endRun(r);
-            writeLabelSst(m_cellRecords, r, c, xf, m_t.strings.add(value.text));
+            writeLabelSst(m_cellRecords, r, c, xf, m_t.textStrings[m_nextText++]);
             return;
         case wb::CellValue::Kind::Number: {
             endRun(r);
@@ -219,17 +354,7 @@ private:
 
     void writeFormulaCell(int r, int c, const wb::CellValue& value, std::uint16_t xf)
     {
-        const int row = r + 1, column = c + 1;
-        QByteArray tokens;
-        try {
-            tokens = compileFormula(fx::Formula::parse(value.formula), row, column);
-        } catch (const qx::Error& e) {
-            wb::refuseFormula(row, column, e.description());
-        }
-        if (tokens.size() > MaxFormulaTokens) {
-            throw qx::Error(QStringLiteral("セル %1 の数式は長すぎるため保存できません。")
-                                .arg(fx::cellName(row, column)));
-        }
+        const QByteArray& tokens = m_t.formulaTokens[m_nextFormula++];
         FormulaResult result;
         switch (value.result) {
         case wb::CellValue::Kind::Text:
@@ -291,6 +416,16 @@ private:
         m_cellRecords.clear();
         m_spans.fill({0, 0});
         m_writtenBlock = m_blockIndex;
+        drain(SinkChunk);
+    }
+
+    // Hands what the stream holds to the sink, if it holds at least `least` bytes.
+    void drain(qsizetype least)
+    {
+        if (m_sink && m_w.position() >= std::max<qsizetype>(least, 1)) {
+            (*m_sink)(m_w.view());
+            m_w.clear();
+        }
     }
 
     struct Span {
@@ -299,6 +434,7 @@ private:
 
     RecordWriter& m_w;
     Tables& m_t;
+    const StreamSink* m_sink;
     const std::map<int, double>& m_heights;
     std::map<int, double>::const_iterator m_nextHeight;
     const int m_defaultTwips;
@@ -311,9 +447,8 @@ private:
     std::uint16_t m_lastXf = 0;
     int m_blockIndex = -1;
     int m_writtenBlock = -1;
-    bool m_hasCells = false;
-    int m_lastRow = -1;
-    int m_firstRow = wb::MaxRows, m_firstColumn = wb::MaxColumns, m_lastUsedColumn = -1;
+    std::size_t m_nextText = 0; // into m_t.textStrings
+    std::size_t m_nextFormula = 0;
 };
 
 // ---- Worksheet ----
@@ -370,7 +505,10 @@ void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
     }
 }
 
-void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
+// The worksheet substream, into w; with a sink, handed to it in parts as it is written (what w
+// holds at the end is the rest).
+void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet,
+                    const StreamSink* sink)
 {
     const wb::PageSetup& p = sheet.pageSetup();
     writeBof(w, SubstreamType::Worksheet);
@@ -403,21 +541,16 @@ void writeWorksheet(RecordWriter& w, Tables& t, const wb::SheetContent& sheet)
     writeSetup(w, p);
     writeColumns(w, sheet);
 
-    const qsizetype dimensions = w.position(); // written again once the cells are known
-    writeDimensions(w, 0, 0, 0, 0);
-    CellTable table(w, t, sheet);
+    if (t.used)
+        writeDimensions(w, t.used->firstRow, t.used->rowEnd, t.used->firstColumn,
+                        t.used->columnEnd);
+    else
+        writeDimensions(w, 0, 0, 0, 0);
+    CellTable table(w, t, sheet, sink);
     const int rows = sheet.rowViewCount();
     for (int row = 1; row <= rows; ++row)
         table.addRow(row, sheet.rowView(row));
     table.finish();
-    if (!table.empty()) {
-        RecordWriter d(64);
-        writeDimensions(d, table.firstRow(), table.rowEnd(), table.firstColumn(),
-                        table.columnEnd());
-        const QByteArray bytes = d.take();
-        w.patch(dimensions, bytes.constData(), bytes.size());
-        t.lastCell = {table.rowEnd() - 1, table.columnEnd() - 1};
-    }
 
     writeWindow2(w);
     writeSelectionOf(w, sheet);
@@ -444,9 +577,9 @@ void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
     const qsizetype sheetOffset = writeBoundSheet(w, sheetName);
     // Printing stops at the used range: a text overflowing past its last column prints no page
     // of its own.
-    if (t.lastCell) {
+    if (t.used) {
         writeOwnSheetLinks(w);
-        writePrintArea(w, t.lastCell->first, t.lastCell->second);
+        writePrintArea(w, t.used->rowEnd - 1, t.used->columnEnd - 1);
     }
     writeRecalcId(w);
     const int perBucket = stringsPerBucket(t.strings.uniqueCount());
@@ -458,23 +591,45 @@ void writeGlobals(RecordWriter& w, const Tables& t, const QString& sheetName)
 
 } // namespace
 
-QByteArray workbookStream(const wb::SheetContent& sheet)
-{
-    WorkbookStreamParts parts = workbookStreamParts(sheet);
-    return parts.globals.append(parts.worksheet);
-}
+// The globals and the tables behind them, and the sheet they are of.
+struct WorkbookStreamWriter::Prepared {
+    explicit Prepared(const wb::SheetContent& s) : sheet(s), tables(s) {}
+    const wb::SheetContent& sheet;
+    Tables tables;
+};
 
-WorkbookStreamParts workbookStreamParts(const wb::SheetContent& sheet)
+WorkbookStreamWriter::WorkbookStreamWriter(const wb::SheetContent& sheet)
+    : m_prepared(std::make_unique<Prepared>(sheet))
 {
     wb::checkWritable(sheet);
     checkPageBreaks(sheet.pageSetup().horizontalPageBreaks);
-    Tables tables(sheet);
-    RecordWriter worksheet(4 << 20); // untouched capacity costs nothing until written
-    writeWorksheet(worksheet, tables, sheet);
+    gatherTables(m_prepared->tables, sheet);
     RecordWriter w;
-    writeGlobals(w, tables, sheet.name());
-    RecordWriter::Taken sheetBytes = worksheet.takeShared();
-    return {w.take(), std::move(sheetBytes.storage), std::move(sheetBytes.bytes)};
+    writeGlobals(w, m_prepared->tables, sheet.name());
+    m_globals = w.take();
+}
+
+WorkbookStreamWriter::~WorkbookStreamWriter() = default;
+
+qint64 WorkbookStreamWriter::writeWorksheet(const StreamSink& sink)
+{
+    RecordWriter w(CellTable::SinkChunk + (CellTable::SinkChunk >> 1));
+    qint64 size = 0;
+    const StreamSink counted = [&](QByteArrayView part) {
+        size += part.size();
+        sink(part);
+    };
+    xls::writeWorksheet(w, m_prepared->tables, m_prepared->sheet, &counted);
+    counted(w.view());
+    return size;
+}
+
+QByteArray workbookStream(const wb::SheetContent& sheet)
+{
+    WorkbookStreamWriter writer(sheet);
+    QByteArray stream = writer.globals();
+    writer.writeWorksheet([&stream](QByteArrayView part) { stream.append(part); });
+    return stream;
 }
 
 } // namespace xls

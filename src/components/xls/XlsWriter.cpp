@@ -8,35 +8,18 @@
 #include "SaveFile.h"
 
 #include <exception>
+#include <optional>
 
 namespace xls {
 
 namespace {
 
-// The file as its parts, in file order: the frame's header, the stream's two parts, the frame's
-// trailer. Nothing is joined, so the largest part, the worksheet, is in memory once.
-struct FileParts {
-    WorkbookStreamParts stream;
-    CompoundFrame frame;
-};
-
-FileParts fileParts(const wb::SheetContent& sheet)
+// A fault of the writer itself (or memory running out) reaches the user as a failed save, like
+// every other failure.
+[[noreturn]] void failedWriter(const QString& path, const std::exception& e)
 {
-    FileParts parts{workbookStreamParts(sheet), {}};
-    parts.frame = compoundFrame(parts.stream.globals.size() + parts.stream.worksheet.size());
-    return parts;
-}
-
-QByteArray joined(std::initializer_list<QByteArrayView> parts)
-{
-    qsizetype size = 0;
-    for (QByteArrayView part : parts)
-        size += part.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (QByteArrayView part : parts)
-        bytes.append(part);
-    return bytes;
+    throw savefile::SaveError(path, QStringLiteral("ブックの内容を書き出せませんでした（%1）。")
+                                        .arg(QString::fromLocal8Bit(e.what())));
 }
 
 } // namespace
@@ -44,35 +27,46 @@ QByteArray joined(std::initializer_list<QByteArrayView> parts)
 QByteArray compoundFile(const QByteArray& workbookStream)
 {
     const CompoundFrame frame = compoundFrame(workbookStream.size());
-    return joined({frame.header, workbookStream, frame.trailer});
+    QByteArray bytes;
+    bytes.reserve(frame.header.size() + workbookStream.size() + frame.trailer.size());
+    bytes.append(frame.header).append(workbookStream).append(frame.trailer);
+    return bytes;
 }
 
 QByteArray workbookFile(const wb::SheetContent& sheet)
 {
-    const FileParts p = fileParts(sheet);
-    return joined({p.frame.header, p.stream.globals, p.stream.worksheet, p.frame.trailer});
+    return compoundFile(workbookStream(sheet));
 }
 
 void writeWorkbook(const wb::SheetContent& sheet, const QString& path)
 {
-    // Everything is built in memory first: a sheet the format cannot hold fails before any file
-    // is touched.
-    FileParts p;
+    // The whole sheet is checked first: a sheet the format cannot hold fails before any file is
+    // touched.
+    std::optional<WorkbookStreamWriter> stream;
     try {
-        p = fileParts(sheet);
+        stream.emplace(sheet);
     } catch (const qx::Error&) {
         throw;
     } catch (const std::exception& e) {
-        // A fault of the writer itself (or memory running out) reaches the user as a failed save,
-        // like every other failure.
-        throw savefile::SaveError(path, QStringLiteral("ブックの内容を書き出せませんでした（%1）。")
-                                            .arg(QString::fromLocal8Bit(e.what())));
+        failedWriter(path, e);
     }
+    // The worksheet goes into the file as it is written, never whole in memory. The frame's
+    // header holds the stream's size, known only at the end: it is written then, over zeros of
+    // its length.
     savefile::SaveFile file(path);
-    file.write(p.frame.header);
-    file.write(p.stream.globals);
-    file.write(p.stream.worksheet);
-    file.write(p.frame.trailer);
+    file.write(QByteArray(CompoundHeaderSize, '\0'));
+    file.write(stream->globals());
+    qint64 worksheetSize = 0;
+    try {
+        worksheetSize = stream->writeWorksheet([&file](QByteArrayView part) { file.write(part); });
+    } catch (const qx::Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        failedWriter(path, e);
+    }
+    const CompoundFrame frame = compoundFrame(stream->globals().size() + worksheetSize);
+    file.write(frame.trailer);
+    file.rewrite(0, frame.header);
     file.commit();
 }
 

@@ -1,12 +1,14 @@
 // libFuzzer target for the layout file format. Each input is read as a file for a grid; a read
 // that succeeds must write and read back to the same cells, and a read that fails must have left
-// the cells it was given as they were and must name a reason. The same bytes, read as UTF-16 text,
+// the cells it was given as they were and must name a reason. The quick reader and the general
+// one must read it alike. The same bytes, read as UTF-16 text,
 // must come back exactly through a write and a read, or, holding a surrogate without its partner,
 // must not be written at all. The grid is smaller than the staging grid (the checks do not depend
 // on the size) so that each input costs little; a few thousand cells keep the seed layouts inside
 // it.
 #include "FuzzFiles.h"
 #include "LayoutFileFormat.h"
+#include "LayoutFileQuickRead.h"
 
 #include <QCoreApplication>
 
@@ -94,6 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (failure.reason == Reason::None || failure.reason == Reason::WriteError) {
         std::abort(); // every refusal says why
     }
+
+    // 1b. The quick reader and the general one agree on the bytes: the same cells or the same
+    // refusal, at the same place.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    std::vector<FileCell> quick, general;
+    layoutfile::FileFailure quickFailure, generalFailure;
+    const bool quickOk =
+        layoutfile::detail::readLayoutBytes(bytes, kColumns, kRows, &quick, &quickFailure);
+    const bool generalOk = layoutfile::detail::readLayoutBytes(bytes, kColumns, kRows, &general,
+                                                               &generalFailure, true);
+    if (quickOk != generalOk || held(quick) != held(general) ||
+        quickFailure.reason != generalFailure.reason ||
+        quickFailure.offset != generalFailure.offset || quickFailure.row != generalFailure.row ||
+        quickFailure.column != generalFailure.column)
+        std::abort();
 
     // 2. The bytes as the text of a cell.
     QString text(reinterpret_cast<const QChar*>(data), static_cast<qsizetype>(size / 2));

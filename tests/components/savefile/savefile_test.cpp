@@ -129,6 +129,27 @@ TEST_F(SaveFileTest, SavesToNewFilesRegularFilesAndThroughLinks)
     }
 }
 
+TEST_F(SaveFileTest, BytesWrittenAgainReplaceThoseThereAndLaterWritesAppend)
+{
+    const QString target = path(QStringLiteral("parts.xls"));
+    savefile::SaveFile file(target);
+    file.write("header..");
+    file.write("body");
+    file.rewrite(0, "HEAD");
+    file.write("+tail");
+    file.rewrite(10, "BO");
+    file.commit();
+    EXPECT_EQ(readAll(target), QByteArray("HEADer..boBO+tail"));
+}
+
+TEST_F(SaveFileTest, BytesCannotBeWrittenAgainBeforeAnyAreWritten)
+{
+    const QString target = path(QStringLiteral("none.xls"));
+    savefile::SaveFile file(target);
+    EXPECT_THROW(file.rewrite(0, "x"), savefile::SaveError);
+    EXPECT_TRUE(entries().isEmpty());
+}
+
 TEST_F(SaveFileTest, AReplacedFileKeepsItsPermissions)
 {
     const QString target = path(QStringLiteral("layout.qxf"));
@@ -152,7 +173,7 @@ TEST_F(SaveFileTest, TargetsThatAreNoRegularFileAreRefusedBeforeAnythingIsWritte
     const std::vector<Case> cases = {
         {"a FIFO",
          [&] {
-             const QString p = path(QStringLiteral("pipe.xls"));
+             QString p = path(QStringLiteral("pipe.xls"));
              ::mkfifo(encoded(p).constData(), 0600);
              return p;
          },

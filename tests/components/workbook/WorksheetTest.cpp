@@ -150,6 +150,27 @@ TEST_F(SheetTest, EveryCellOfARowOrColumnEdgeGetsTheLine)
                              "             \n"));
 }
 
+TEST_F(SheetTest, EdgesOnTheSheetsFirstRowAndColumnHaveNoNeighbourOutsideIt)
+{
+    // The top edge of row 1 and the left edge of column 1 are the cells' own lines alone; the
+    // same for clearing a range there, which takes its outline.
+    box({1, 1, 2, 3});
+    EXPECT_EQ(sheetPicture(sheet, QStringLiteral("A1:D3")).section(QStringLiteral("lines\n"), 1),
+              QStringLiteral("  +-+-+-+  \n"
+                             "  |. . .|. \n"
+                             "  +     +  \n"
+                             "  |. . .|. \n"
+                             "  +-+-+-+  \n"
+                             "   . . . . \n"
+                             "           \n"));
+    app.Range(QStringLiteral("A1:B2")).Clear();
+    EXPECT_EQ(sheet.formatId(1, 1), 0);
+    EXPECT_TRUE(sheet.cellFormat(1, 3).top.visible());
+    EXPECT_FALSE(sheet.cellFormat(1, 3).left.visible());
+    EXPECT_FALSE(sheet.cellFormat(3, 1).top.visible());
+    EXPECT_EQ(sheet.formatId(0, 0), 0);
+}
+
 TEST_F(SheetTest, InsideLinesBetweenColumnsAndRows)
 {
     const Range r = app.Range(QStringLiteral("B2:D3"));
