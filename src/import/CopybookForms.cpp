@@ -4,6 +4,8 @@
 
 #include "Representation.h"
 
+#include <QHash>
+
 namespace importer {
 
 namespace {
@@ -17,10 +19,11 @@ QString signClause(int sign, bool separate)
              separate ? QStringLiteral(" SEPARATE") : QString());
 }
 
-} // namespace
+// Items of a copybook mostly repeat a few pictures: each text is parsed once a record.
+using FormsOfTexts = QHash<QString, QString>;
 
 void assignForms(CopybookData& d, int index, const QString& groupUsage, int groupSign,
-                 bool groupSeparate)
+                 bool groupSeparate, FormsOfTexts& forms)
 {
     CopybookEntry& e = d.entries[size_t(index)];
     const QString usage = e.usage != Usage::Inherit ? e.usageWord : groupUsage;
@@ -28,7 +31,7 @@ void assignForms(CopybookData& d, int index, const QString& groupUsage, int grou
     const bool separate = e.sign != 0 ? e.signSeparate : groupSeparate;
     if (!e.children.empty()) {
         for (int c : e.children)
-            assignForms(d, c, usage, sign, separate);
+            assignForms(d, c, usage, sign, separate, forms);
         return;
     }
     QString text = e.picture ? QStringLiteral("PIC ") + e.pictureText : QString();
@@ -39,8 +42,21 @@ void assignForms(CopybookData& d, int index, const QString& groupUsage, int grou
         usage.isEmpty() || usage.compare(QLatin1String("DISPLAY"), Qt::CaseInsensitive) == 0;
     if (display && e.picture && e.picture->sign && e.picture->cls == repr::Picture::Numeric)
         text += signClause(sign, separate);
-    const repr::ParseResult parsed = repr::parse(text);
-    e.form = parsed.ok ? parsed.value.normalised() : text.trimmed();
+    auto known = forms.constFind(text);
+    if (known == forms.cend()) {
+        const repr::ParseResult parsed = repr::parse(text);
+        known = forms.insert(text, parsed.ok ? parsed.value.normalised() : text.trimmed());
+    }
+    e.form = *known;
+}
+
+} // namespace
+
+void assignForms(CopybookData& d, int index, const QString& groupUsage, int groupSign,
+                 bool groupSeparate)
+{
+    FormsOfTexts forms;
+    assignForms(d, index, groupUsage, groupSign, groupSeparate, forms);
 }
 
 } // namespace importer

@@ -76,6 +76,12 @@ TEST(CopybookRows, FormOfEveryItemWithTheUsageAndSignOfItsGroups)
                            "  05 F COMP-2.", "  05 N PIC N(3).", "  05 Z PIC ZZ,ZZ9.99-."})),
               "S9(4) COMP-3|9(4) COMP-5|S9(4) SIGN LEADING SEPARATE|XX|99|99|COMP-2|N(3)|"
               "ZZ,ZZ9.99-");
+    // One picture under groups of other usages and signs, and again on its own: each item
+    // its own 形式, whatever the items before it were given.
+    EXPECT_EQ(forms(fixed({"01 R.", "  05 A PIC S9(4).", "  05 G COMP-3.", "    10 B PIC S9(4).",
+                           "  05 H SIGN TRAILING SEPARATE.", "    10 C PIC S9(4).",
+                           "    10 D PIC S9(4) COMP.", "  05 E PIC S9(4).", "  05 F PIC S9(4)."})),
+              "S9(4)|S9(4) COMP-3|S9(4) SIGN TRAILING SEPARATE|S9(4) COMP|S9(4)|S9(4)");
 }
 
 TEST(CopybookRows, GroupsSubscriptsNamesAndTypesOfEveryElementaryItem)

@@ -12,6 +12,16 @@
 
 namespace fx {
 
+namespace {
+
+bool hasAsciiForm(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0xFF01 && u <= 0xFF5E) || u == 0x3000;
+}
+
+} // namespace
+
 QString asciiForms(QStringView text)
 {
     QString out = text.toString();
@@ -23,6 +33,14 @@ QString asciiForms(QStringView text)
             c = QChar(u' ');
     }
     return out;
+}
+
+QString asciiForms(const QString& text)
+{
+    // Most texts have none: they are given back shared, not copied.
+    if (std::none_of(text.cbegin(), text.cend(), hasAsciiForm))
+        return text;
+    return asciiForms(QStringView(text));
 }
 
 namespace {

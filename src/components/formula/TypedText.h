@@ -13,6 +13,8 @@ namespace fx {
 // Full-width forms (U+FF01 to U+FF5E) as their ASCII forms and the ideographic space as a blank:
 // what a Japanese input method writes for the characters it shows.
 QString asciiForms(QStringView text);
+// The same; a text without such forms is given back as it is, without a copy.
+QString asciiForms(const QString& text);
 
 // Where reading typed text and reading text in a formula differ.
 struct TextRules {

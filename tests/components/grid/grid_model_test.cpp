@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using grid::GridModel;
 
 namespace {
@@ -296,6 +298,17 @@ TEST(GridModel, FullWidthSizesAreTakenAsTheirDigits)
     EXPECT_EQ(g->cellText(3, doc::ColSize), QStringLiteral("99999"));
     // Only in the size column: a name keeps its full-width digits.
     EXPECT_EQ(g->inputText(doc::ColName, QStringLiteral("項目１")), QStringLiteral("項目１"));
+    // In the size column every full-width form becomes ASCII, wherever it stands; the forms
+    // just outside their block stay.
+    const std::pair<QString, QString> sizes[] = {
+        {QStringLiteral("12"), QStringLiteral("12")},
+        {QStringLiteral("1２"), QStringLiteral("12")},
+        {QStringLiteral("１2　"), QStringLiteral("12 ")},
+        {QStringLiteral("！～"), QStringLiteral("!~")},
+        {QStringLiteral("\uff00\uff5f"), QStringLiteral("\uff00\uff5f")},
+    };
+    for (const auto& [typed, taken] : sizes)
+        EXPECT_EQ(g->inputText(doc::ColSize, typed), taken) << typed.toStdString();
     EXPECT_TRUE(g->setData(g->index(4, doc::ColSize - 1), QStringLiteral("０８"), Qt::EditRole));
     EXPECT_EQ(g->cellText(5, doc::ColSize), QStringLiteral("08"));
     EXPECT_EQ(doc::sizeRefusal(QStringLiteral("１０")), QString());
