@@ -569,7 +569,9 @@ bool Converter::plain(const quint8* in, qsizetype size, bool pairsOnly, char*& o
             if constexpr (Write) {
                 if (const char c = m_ascii[in[i]]) { // most often: a byte of one byte
                     if (c == ' ' && i + 8 <= size && eightAre(in + i, m_blanks)) {
-                        std::memcpy(o, "        ", 8); // the blanks that end a text, most often
+                        // the blanks that end a text, most often
+                        static constexpr char Blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+                        std::memcpy(o, Blanks, sizeof Blanks);
                         o += 8;
                         i += 7;
                         continue;
