@@ -414,6 +414,8 @@ void Worksheet::makeEditsInTurn()
         if (touchesEmpty && data.formats.size() < static_cast<size_t>(rect.right))
             data.formats.resize(static_cast<size_t>(rect.right), 0);
         const int lastColumn = std::min(rect.right, static_cast<int>(data.formats.size()));
+        if (lastColumn < rect.left)
+            continue; // the row holds no format as far as the range (perhaps none at all)
         int* cell = data.formats.data() + (rect.left - 1);
         int* const end = data.formats.data() + lastColumn;
         int lastId = -1;
