@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -56,7 +57,16 @@ public:
     void commit();
 
     std::string_view contents() const { return {m_data.get(), m_size}; }
-    void clear() { m_size = 0; }
+    // Empties the buffer; one in memory that grew past `keep` bytes (a chunk of records whose
+    // every field has a fault writes some thirty times its bytes) gives its memory back.
+    void clear(size_t keep = SIZE_MAX)
+    {
+        m_size = 0;
+        if (m_capacity > keep) {
+            m_data.reset();
+            m_capacity = 0;
+        }
+    }
 
 private:
     static constexpr size_t Flush = size_t(1) << 20;

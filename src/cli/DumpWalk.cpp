@@ -190,6 +190,12 @@ void readFixed(const char* data, qint64 size, qint64 length, qint64 first, qint6
     }
 }
 
+// The records a thread takes at a time, and the memory a thread's buffer keeps between chunks:
+// the chunks in hand are two a thread, and a chunk of faulty records writes many times its bytes,
+// so both stay small (with 1 MiB chunks, 20 MB of random bytes on eight threads took 790 MB).
+constexpr qint64 ChunkBytes = qint64(1) << 18;
+constexpr size_t KeptSlotBytes = size_t(8) << 20;
+
 // Fixed-length records by several threads: each takes the next chunk of records and decodes it
 // into a slot of its own, while this thread writes the slots out in chunk order. At most two
 // chunks a thread are in hand, so memory stays a few chunks whatever the file; a thread held up
@@ -228,7 +234,7 @@ public:
                 out.append(slot.buffer.contents());
                 out.maybeFlush();
                 add(t, slot.totals);
-                slot.buffer.clear();
+                slot.buffer.clear(KeptSlotBytes);
                 slot.totals = {};
                 {
                     std::lock_guard lock(m_mutex);
@@ -328,7 +334,7 @@ DumpTotals walkRecords(const char* data, qint64 size, const rec::LayoutRecord& l
     const qint64 first = range.from, last = std::min(range.to, count);
     if (first > last)
         return {};
-    const qint64 chunk = std::max<qint64>(1, (qint64(1) << 20) / length);
+    const qint64 chunk = std::max<qint64>(1, ChunkBytes / length);
     if (range.jobs > 1 && last - first >= 2 * chunk)
         return ParallelWalk(data, size, layout, range, format).run(first, last, chunk, out);
     RecordReader reader(layout, range.check, format);
