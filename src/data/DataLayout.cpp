@@ -29,11 +29,17 @@ DataLayout readDataLayout(const doc::LayoutDocument& document)
                                             check.ok() ? QString() : check.message, field.isKey()});
     }
     // The layout's data settings (データ形式); a text this version does not know keeps its
-    // default.
+    // default, and the note says so, since the records may then read otherwise than meant.
     std::array<QString, repr::DataSettings::TextCount> texts;
     for (int item = 1; item <= repr::DataSettings::TextCount; ++item)
         texts[size_t(item - 1)] = document.dataSettingText(item);
-    layout.settings = repr::DataSettings::fromTexts(texts);
+    QList<int> unknown;
+    layout.settings = repr::DataSettings::fromTexts(texts, &unknown);
+    if (!unknown.isEmpty() && layout.problem.isEmpty())
+        layout.problem =
+            QStringLiteral("データ形式の%1「%2」は読めないので、既定の設定で表示します。")
+                .arg(repr::DataSettings::captions().value(unknown.first() - 1),
+                     texts[size_t(unknown.first() - 1)].trimmed());
     bool ok = false;
     const qint64 size = document.headerText(doc::HeaderRecSize).trimmed().toLongLong(&ok);
     layout.recordSize = ok && size > 0 ? size : 0;

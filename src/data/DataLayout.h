@@ -24,7 +24,8 @@ struct DataLayout {
     std::vector<ColumnInfo> columns; // one a field
     repr::DataSettings settings;
     qint64 recordSize = 0; // レコードサイズ when it is a whole number of bytes, else 0
-    QString problem;       // why the fields end early (a size the sheet refuses); else empty
+    QString problem;       // why the fields end early (a size the sheet refuses), or a data setting
+                           // not understood; else empty
 
     // The end of the last field: the record length unless レコードサイズ is larger.
     qint64 fieldsLength() const

@@ -246,6 +246,15 @@ private slots:
         QVERIFY2(m_viewer->statusText().contains(QStringLiteral("IBM-037")),
                  qPrintable(m_viewer->statusText()));
         QVERIFY(cell(0, 0) != QStringLiteral("A001"));
+        // A code page this version does not know (a newer version's text, kept as it is) reads
+        // as the default, and the note names it.
+        (*m_main)->history().perform(QStringLiteral("データ形式"), [&] {
+            (*m_main)->setDataSettingText(1, QStringLiteral("IBM-9999"));
+        });
+        QCOMPARE(cell(0, 0), QStringLiteral("A001"));
+        QCOMPARE(m_viewer->noteText(),
+                 QStringLiteral("データ形式の文字コード「IBM-9999」は読めないので、既定の設定で"
+                                "表示します。"));
         (*m_main)->history().perform(QStringLiteral("データ形式"),
                                      [&] { (*m_main)->setDataSettingText(1, QString()); });
         QCOMPARE(cell(0, 0), QStringLiteral("A001"));
