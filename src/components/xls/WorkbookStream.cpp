@@ -88,6 +88,30 @@ QByteArray formulaTokensOf(const wb::CellValue& value, int row, int column)
     return tokens;
 }
 
+// The columns of a row both passes over the cells walk: the last with a format other than 0
+// (`formatted`), and the first and the last that hold a value or such a format (0 when none does).
+struct RowCells {
+    int formatted = 0, first = 0, last = 0;
+};
+
+RowCells rowCells(const wb::SheetContent::RowView& v)
+{
+    const std::span<const int> formats = v.formats;
+    RowCells c;
+    c.formatted = int(formats.size());
+    while (c.formatted > 0 && formats[std::size_t(c.formatted - 1)] == 0)
+        --c.formatted;
+    c.first = c.formatted > 0 ? 1 : 0;
+    while (c.first > 0 && formats[std::size_t(c.first - 1)] == 0)
+        ++c.first;
+    c.last = c.formatted;
+    if (!v.values.empty()) {
+        c.first = c.first == 0 ? v.values.front().first : std::min(c.first, v.values.front().first);
+        c.last = std::max(c.last, v.values.back().first);
+    }
+    return c;
+}
+
 // Meets the cells as CellTable::addRow does, in the same order: the XFs and strings are taken
 // in the order the cell records use them, and every cell the format cannot hold is refused
 // before the first byte of the file is written.
@@ -97,21 +121,12 @@ public:
 
     void addRow(int row, const wb::SheetContent::RowView& v)
     {
+        const RowCells cells = rowCells(v);
+        if (cells.last == 0)
+            return;
         const std::span<const int> formats = v.formats;
         const auto values = v.values;
-        int formatted = int(formats.size());
-        while (formatted > 0 && formats[std::size_t(formatted - 1)] == 0)
-            --formatted;
-        int first = formatted > 0 ? 1 : 0;
-        while (first > 0 && formats[std::size_t(first - 1)] == 0)
-            ++first;
-        int last = formatted;
-        if (!values.empty()) {
-            first = first == 0 ? values.front().first : std::min(first, values.front().first);
-            last = std::max(last, values.back().first);
-        }
-        if (last == 0)
-            return;
+        const int formatted = cells.formatted, first = cells.first, last = cells.last;
 
         auto value = values.begin();
         const auto valuesEnd = values.end();
@@ -216,21 +231,12 @@ public:
     // The cells of one row (from 1), rows coming in increasing order.
     void addRow(int row, const wb::SheetContent::RowView& v)
     {
+        const RowCells cells = rowCells(v);
+        if (cells.last == 0)
+            return;
         const std::span<const int> formats = v.formats;
         const auto values = v.values;
-        int formatted = int(formats.size());
-        while (formatted > 0 && formats[std::size_t(formatted - 1)] == 0)
-            --formatted;
-        int first = formatted > 0 ? 1 : 0;
-        while (first > 0 && formats[std::size_t(first - 1)] == 0)
-            ++first;
-        int last = formatted;
-        if (!values.empty()) {
-            first = first == 0 ? values.front().first : std::min(first, values.front().first);
-            last = std::max(last, values.back().first);
-        }
-        if (last == 0)
-            return;
+        const int formatted = cells.formatted, first = cells.first, last = cells.last;
         const int r = row - 1;
         if (r / 32 != m_blockIndex) {
             flushBlock();
