@@ -8,11 +8,11 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sheet"))
 from drawing_support import Field, layout_json  # noqa: E402
+from folder_case import FolderCase  # noqa: E402
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 
@@ -32,13 +32,7 @@ def without_display():
     return env
 
 
-class PdfOutputTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp()
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
+class PdfOutputTest(FolderCase):
     def run_tool(self, *args):
         return subprocess.run([QXLAYOUT, *args], capture_output=True, timeout=120,
                               env=without_display())

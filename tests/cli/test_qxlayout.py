@@ -6,7 +6,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
 import xml.etree.ElementTree as ET
@@ -16,6 +15,7 @@ import xlrd
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import libreoffice  # noqa: E402
+from folder_case import FolderCase  # noqa: E402
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 
@@ -28,19 +28,7 @@ def layout(header=(), fields=()):
     return {"format": "quixa-grid", "version": 1, "columns": 500, "rows": 600, "cells": cells}
 
 
-class QxLayoutTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp()
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write_layout(self, doc, name="in.qxf"):
-        path = os.path.join(self.dir, name)
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f, ensure_ascii=False)
-        return path
-
+class QxLayoutTest(FolderCase):
     def run_tool(self, *args):
         return subprocess.run([QXLAYOUT, *args], capture_output=True, text=True, timeout=60)
 

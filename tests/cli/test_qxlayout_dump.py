@@ -8,13 +8,12 @@ import io
 import json
 import os
 import resource
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
+from folder_case import FolderCase  # noqa: E402
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 
@@ -81,26 +80,11 @@ def expected(value, index):
     return value[1:-1].ljust(6) if index == 0 else value
 
 
-class DumpTest(unittest.TestCase):
+class DumpTest(FolderCase):
     """A folder of its own for each test, and the tool run on files in it."""
-
-    def setUp(self):
-        self.dir = tempfile.mkdtemp()
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data if isinstance(data, bytes) else json.dumps(data).encode())
-        return self.path(name)
 
     def dump(self, *args, **kw):
         return subprocess.run([QXLAYOUT, "dump", *args], capture_output=True, timeout=60, **kw)
-
 
 
 class OracleTest(DumpTest):

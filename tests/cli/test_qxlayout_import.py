@@ -9,10 +9,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import xlrd
+from folder_case import FolderCase  # noqa: E402
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 COPYBOOKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "import", "copybooks")
@@ -42,24 +42,7 @@ def read_layout(path):
     return header, [rows.get(r, [""] * 6) for r in range(1, last + 1)]
 
 
-class ImportExportTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp()
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-        return self.path(name)
-
-    def write_layout(self, doc, name="in.qxf"):
-        return self.write(name, json.dumps(doc, ensure_ascii=False))
-
+class ImportExportTest(FolderCase):
     def run_tool(self, *args):
         return subprocess.run([QXLAYOUT, *args], capture_output=True, text=True, timeout=60)
 

@@ -3,16 +3,15 @@
 hard link) is refused before anything is written, files that cannot be read say why, file names
 that are no UTF-8 open, usage errors and cells too long for the sheet are told in Japanese, and
 running out of memory ends with a message instead of an abort."""
-import json
 import os
 import resource
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import xlrd
+from folder_case import FolderCase  # noqa: E402
 
 QXLAYOUT = sys.argv.pop(1) if len(sys.argv) > 1 else "build/bin/qxlayout"
 COPYBOOK = "       01  R.\n           05  KOKYAKU PIC X(8).\n           05  KINGAKU PIC 9(5).\n"
@@ -33,25 +32,7 @@ def sanitized():
         return b"__asan_init" in f.read()
 
 
-class InputsTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp()
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def write(self, name, data):
-        mode = "wb" if isinstance(data, bytes) else "w"
-        with open(self.path(name), mode, **({} if mode == "wb" else {"encoding": "utf-8"})) as f:
-            f.write(data)
-        return self.path(name)
-
-    def write_layout(self, doc, name="in.qxf"):
-        return self.write(name, json.dumps(doc, ensure_ascii=False))
-
+class InputsTest(FolderCase):
     def run_tool(self, *args, **kwargs):
         return subprocess.run([QXLAYOUT, *args], capture_output=True, timeout=120, **kwargs)
 
