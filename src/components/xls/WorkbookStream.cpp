@@ -634,6 +634,9 @@ QByteArray workbookStream(const wb::SheetContent& sheet)
 {
     WorkbookStreamWriter writer(sheet);
     QByteArray stream = writer.globals();
+    // Room for a large sheet at once: capacity not written to costs nothing, and appending the
+    // parts then never moves what is there (the largest layout's worksheet is 1.7 MB).
+    stream.reserve(stream.size() + (qsizetype(4) << 20));
     writer.writeWorksheet([&stream](QByteArrayView part) { stream.append(part); });
     return stream;
 }
