@@ -59,6 +59,17 @@ public:
         qToLittleEndian<std::uint16_t>(0, header + 2); // the length, written when the body closes
         m_bodyStart = m_size;
     }
+    // A whole record whose body is n bytes (at most MaxBody), at once, outside any open record:
+    // returns where the body goes, which the caller fills with exactly n bytes.
+    char* wholeRecord(std::uint16_t id, int n)
+    {
+        if (m_headerStart >= 0) [[unlikely]]
+            nestedRecord();
+        char* header = grow(4 + n);
+        qToLittleEndian(id, header);
+        qToLittleEndian(std::uint16_t(n), header + 2);
+        return header + 4;
+    }
     // Closes the body written so far and opens a CONTINUE record for the rest.
     void continueRecord();
     void end() { closeBody(); }

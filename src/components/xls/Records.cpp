@@ -427,85 +427,7 @@ void writeDimensions(RecordWriter& w, int firstRow, int rowEnd, int firstColumn,
     w.end();
 }
 
-void writeRow(RecordWriter& w, int row, int firstColumn, int columnEnd, int twips,
-              bool customHeight)
-{
-    std::uint32_t flags = 0x0100 | (15u << 16); // reserved bit, default cell XF
-    if (customHeight)
-        flags |= 0x0040;
-    if (twips == 0)
-        flags |= 0x0020; // hidden
-    w.begin(rec::Row);
-    w.u16(std::uint16_t(row));
-    w.u16(std::uint16_t(firstColumn));
-    w.u16(std::uint16_t(columnEnd));
-    w.u16(std::uint16_t(twips & 0x7FFF));
-    w.u16(0);
-    w.u16(0);
-    w.u32(flags);
-    w.end();
-}
-
 // ---- Worksheet: cells ----
-
-void writeLabelSst(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint32_t sstIndex)
-{
-    w.begin(rec::LabelSst);
-    cellHeader(w, row, column, xf);
-    w.u32(sstIndex);
-    w.end();
-}
-
-void writeNumber(RecordWriter& w, int row, int column, std::uint16_t xf, double value)
-{
-    w.begin(rec::Number);
-    cellHeader(w, row, column, xf);
-    w.f64(value);
-    w.end();
-}
-
-void writeRk(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint32_t rk)
-{
-    w.begin(rec::Rk);
-    cellHeader(w, row, column, xf);
-    w.u32(rk);
-    w.end();
-}
-
-void writeBoolErr(RecordWriter& w, int row, int column, std::uint16_t xf, bool value)
-{
-    w.begin(rec::BoolErr);
-    cellHeader(w, row, column, xf);
-    w.u8(value ? 1 : 0);
-    w.u8(0); // a boolean, not an error
-    w.end();
-}
-
-void writeError(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint8_t code)
-{
-    w.begin(rec::BoolErr);
-    cellHeader(w, row, column, xf);
-    w.u8(code);
-    w.u8(1); // an error value
-    w.end();
-}
-
-void writeBlank(RecordWriter& w, int row, int column, std::uint16_t xf)
-{
-    w.begin(rec::Blank);
-    cellHeader(w, row, column, xf);
-    w.end();
-}
-
-void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::uint16_t* xfs, int count)
-{
-    w.begin(rec::MulBlank);
-    w.u16(std::uint16_t(row));
-    w.u16(std::uint16_t(firstColumn));
-    w.u16s(xfs, count);
-    w.u16(std::uint16_t(firstColumn + count - 1));
-    w.end();
-}
 
 void writeFormula(RecordWriter& w, int row, int column, std::uint16_t xf,
                   const FormulaResult& result, const QByteArray& tokens)
@@ -548,38 +470,6 @@ void writeString(RecordWriter& w, const QString& text)
     w.u8(wide ? 1 : 0);
     w.continuedChars(text.constData(), text.size(), wide);
     w.end();
-}
-
-bool toRk(double value, std::uint32_t& rk)
-{
-    if (!std::isfinite(value))
-        return false;
-    constexpr double lowest = -(1 << 29);
-    constexpr double highest = (1 << 29) - 1;
-    auto asInteger = [&](double v, std::uint32_t scaled) {
-        if (v >= lowest && v <= highest && v == std::floor(v)) {
-            rk = (std::uint32_t(std::int32_t(v)) << 2) | 0x2 | scaled;
-            return true;
-        }
-        return false;
-    };
-    auto asDouble = [&](double v, std::uint32_t scaled) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        if ((bits & 0x3FFFFFFFFull) == 0) {
-            rk = std::uint32_t(bits >> 32) | scaled;
-            return true;
-        }
-        return false;
-    };
-    if (asInteger(value, 0) || asDouble(value, 0))
-        return true;
-    // Scaled by 100 only where dividing the stored form by 100 gives back the same number.
-    const double scaled = value * 100.0;
-    if (scaled >= lowest && scaled <= highest && scaled == std::floor(scaled) &&
-        scaled / 100.0 == value)
-        return asInteger(scaled, 0x1);
-    return false;
 }
 
 // ---- Worksheet: view and merged areas ----

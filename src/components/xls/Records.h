@@ -2,11 +2,14 @@
 // Rows and columns are the file's, counted from 0.
 #pragma once
 
+#include "RecordIds.h"
 #include "RecordWriter.h"
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace wb {
@@ -98,18 +101,107 @@ void writeColInfo(RecordWriter& w, int firstColumn, int lastColumn, std::uint16_
                   std::uint16_t xf);
 // rowEnd/columnEnd are one past the last used row and column; all 0 for an empty sheet.
 void writeDimensions(RecordWriter& w, int firstRow, int rowEnd, int firstColumn, int columnEnd);
-void writeRow(RecordWriter& w, int row, int firstColumn, int columnEnd, int twips,
-              bool customHeight);
+// The cell records and ROW, which a sheet has thousands of, are written whole, in place.
+namespace detail {
+inline void cellHeader(char* body, int row, int column, std::uint16_t xf)
+{
+    qToLittleEndian(std::uint16_t(row), body);
+    qToLittleEndian(std::uint16_t(column), body + 2);
+    qToLittleEndian(xf, body + 4);
+}
+} // namespace detail
+
+inline void writeRow(RecordWriter& w, int row, int firstColumn, int columnEnd, int twips,
+                     bool customHeight)
+{
+    std::uint32_t flags = 0x0100 | (15u << 16); // reserved bit, default cell XF
+    if (customHeight)
+        flags |= 0x0040;
+    if (twips == 0)
+        flags |= 0x0020; // hidden
+    char* body = w.wholeRecord(rec::Row, 16);
+    qToLittleEndian(std::uint16_t(row), body);
+    qToLittleEndian(std::uint16_t(firstColumn), body + 2);
+    qToLittleEndian(std::uint16_t(columnEnd), body + 4);
+    qToLittleEndian(std::uint16_t(twips & 0x7FFF), body + 6);
+    qToLittleEndian(std::uint32_t(0), body + 8);
+    qToLittleEndian(flags, body + 12);
+}
 
 // Worksheet: cells
-void writeLabelSst(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint32_t sstIndex);
-void writeNumber(RecordWriter& w, int row, int column, std::uint16_t xf, double value);
-void writeRk(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint32_t rk);
-void writeBoolErr(RecordWriter& w, int row, int column, std::uint16_t xf, bool value);
-void writeError(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint8_t code);
-void writeBlank(RecordWriter& w, int row, int column, std::uint16_t xf);
+inline void writeLabelSst(RecordWriter& w, int row, int column, std::uint16_t xf,
+                          std::uint32_t sstIndex)
+{
+    char* body = w.wholeRecord(rec::LabelSst, 10);
+    detail::cellHeader(body, row, column, xf);
+    qToLittleEndian(sstIndex, body + 6);
+}
+
+inline void writeNumber(RecordWriter& w, int row, int column, std::uint16_t xf, double value)
+{
+    char* body = w.wholeRecord(rec::Number, 14);
+    detail::cellHeader(body, row, column, xf);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian(bits, body + 6);
+}
+
+inline void writeRk(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint32_t rk)
+{
+    char* body = w.wholeRecord(rec::Rk, 10);
+    detail::cellHeader(body, row, column, xf);
+    qToLittleEndian(rk, body + 6);
+}
+
+inline void writeBoolErr(RecordWriter& w, int row, int column, std::uint16_t xf, bool value)
+{
+    char* body = w.wholeRecord(rec::BoolErr, 8);
+    detail::cellHeader(body, row, column, xf);
+    body[6] = char(value ? 1 : 0);
+    body[7] = 0; // a boolean, not an error
+}
+
+inline void writeError(RecordWriter& w, int row, int column, std::uint16_t xf, std::uint8_t code)
+{
+    char* body = w.wholeRecord(rec::BoolErr, 8);
+    detail::cellHeader(body, row, column, xf);
+    body[6] = char(code);
+    body[7] = 1; // an error value
+}
+
+inline void writeBlank(RecordWriter& w, int row, int column, std::uint16_t xf)
+{
+    detail::cellHeader(w.wholeRecord(rec::Blank, 6), row, column, xf);
+}
+
 // Consecutive formatted empty cells from firstColumn, at least two.
-void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::uint16_t* xfs, int count);
+inline void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::uint16_t* xfs,
+                          int count)
+{
+    char* body = w.wholeRecord(rec::MulBlank, 6 + 2 * count);
+    qToLittleEndian(std::uint16_t(row), body);
+    qToLittleEndian(std::uint16_t(firstColumn), body + 2);
+    qToLittleEndian<std::uint16_t>(xfs, count, body + 4);
+    qToLittleEndian(std::uint16_t(firstColumn + count - 1), body + 4 + 2 * count);
+}
+// The same for cells given as runs of one XF each, `count` cells in all.
+struct BlankRun {
+    std::uint16_t xf;
+    int length;
+};
+inline void writeMulBlank(RecordWriter& w, int row, int firstColumn, const BlankRun* runs,
+                          int runCount, int count)
+{
+    char* body = w.wholeRecord(rec::MulBlank, 6 + 2 * count);
+    qToLittleEndian(std::uint16_t(row), body);
+    qToLittleEndian(std::uint16_t(firstColumn), body + 2);
+    char* xf = body + 4;
+    for (int i = 0; i < runCount; ++i) {
+        for (int k = 0; k < runs[i].length; ++k, xf += 2)
+            qToLittleEndian(runs[i].xf, xf);
+    }
+    qToLittleEndian(std::uint16_t(firstColumn + count - 1), xf);
+}
 // A formula's parsed tokens with its cached result; a text result is followed by writeString.
 // Every formula is marked to be calculated again when the file is opened.
 struct FormulaResult {
@@ -126,7 +218,32 @@ void writeString(RecordWriter& w, const QString& text);
 
 // The RK form of a number, if it has one: an integer of 30 bits, or a double whose low 34 bits
 // are zero, each possibly scaled by 100.
-bool toRk(double value, std::uint32_t& rk);
+inline bool toRk(double value, std::uint32_t& rk)
+{
+    // A whole number within 30 bits (no NaN is): one that truncating to an integer gives back.
+    auto whole = [](double v) {
+        return v >= -(1 << 29) && v <= (1 << 29) - 1 && double(std::int32_t(v)) == v;
+    };
+    if (whole(value)) {
+        rk = (std::uint32_t(std::int32_t(value)) << 2) | 0x2;
+        return true;
+    }
+    if (!std::isfinite(value))
+        return false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if ((bits & 0x3FFFFFFFFull) == 0) {
+        rk = std::uint32_t(bits >> 32);
+        return true;
+    }
+    // Scaled by 100 only where dividing the stored form by 100 gives back the same number.
+    const double scaled = value * 100.0;
+    if (whole(scaled) && scaled / 100.0 == value) {
+        rk = (std::uint32_t(std::int32_t(scaled)) << 2) | 0x2 | 0x1;
+        return true;
+    }
+    return false;
+}
 
 // Worksheet: view and merged areas
 void writeWindow2(RecordWriter& w);

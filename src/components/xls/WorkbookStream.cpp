@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <map>
 #include <optional>
@@ -112,6 +115,26 @@ RowCells rowCells(const wb::SheetContent::RowView& v)
     return c;
 }
 
+// The first index from `from` on, before n, whose id is not `id`; n when there is none. Both
+// passes over the cells walk a row's formats a run of equal ids at a time (most of a row's
+// cells), four ids at a compare where the processor has one for it.
+inline int endOfRun(const int* ids, int from, int n, int id)
+{
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(id);
+    for (; n - i >= 4; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i));
+        const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted)));
+        if (equal != 0xF)
+            return i + __builtin_ctz(unsigned(~equal));
+    }
+#endif
+    while (i < n && ids[i] == id)
+        ++i;
+    return i;
+}
+
 // Meets the cells as CellTable::addRow does, in the same order: the XFs and strings are taken
 // in the order the cell records use them, and every cell the format cannot hold is refused
 // before the first byte of the file is written.
@@ -167,37 +190,20 @@ private:
         }
     }
 
-    // The formats of n empty cells from ids on, 0 for a cell without one. XfTable keeps what it
-    // has seen, so only a change from one cell to the next can bring a format it has not; runs of
-    // one format are passed over four cells at a time.
+    // The formats of n empty cells from ids on, 0 for a cell without one: the XF of each run
+    // of one format.
     void blanks(const int* ids, int n)
     {
-        const int* const end = ids + n;
-        int last = m_lastBlank;
-        for (; end - ids >= 4; ids += 4) {
-            if (((ids[0] ^ last) | (ids[1] ^ last) | (ids[2] ^ last) | (ids[3] ^ last)) == 0)
-                continue;
-            for (int k = 0; k < 4; ++k) {
-                if (ids[k] != last) {
-                    last = ids[k];
-                    if (last != 0)
-                        xfOf(last);
-                }
-            }
+        for (int i = 0; i < n;) {
+            const int id = ids[i];
+            if (id != 0)
+                xfOf(id);
+            i = endOfRun(ids, i + 1, n, id);
         }
-        for (; ids != end; ++ids) {
-            if (*ids != last) {
-                last = *ids;
-                if (last != 0)
-                    xfOf(last);
-            }
-        }
-        m_lastBlank = last;
     }
 
     Tables& m_t;
     int m_lastFormat = -1;
-    int m_lastBlank = 0; // the format of the last empty cell met
 };
 
 void gatherTables(Tables& t, const wb::SheetContent& sheet)
@@ -255,9 +261,8 @@ public:
             // Runs of cells of one format (most of a row's cells) at a time.
             for (const int end = std::min(stop, formatted + 1); column < end;) {
                 const int id = formats[std::size_t(column - 1)];
-                int runEnd = column + 1;
-                while (runEnd < end && formats[std::size_t(runEnd - 1)] == id)
-                    ++runEnd;
+                // Columns from 1, ids from index 0: the run's end is one column past its index.
+                const int runEnd = endOfRun(formats.data(), column, end - 1, id) + 1;
                 if (id != 0)
                     blanks(column - 1, runEnd - column, xfOf(id));
                 else
@@ -304,18 +309,25 @@ private:
     // n of them, from column c on.
     void blanks(int c, int n, std::uint16_t xf)
     {
-        if (m_runLength == 0)
+        if (m_runLength == 0) {
             m_runColumn = c;
-        std::fill_n(m_run.begin() + m_runLength, n, xf);
+            m_pieces[0] = {xf, n};
+            m_pieceCount = 1;
+        } else if (m_pieces[std::size_t(m_pieceCount - 1)].xf == xf) {
+            m_pieces[std::size_t(m_pieceCount - 1)].length += n;
+        } else {
+            m_pieces[std::size_t(m_pieceCount++)] = {xf, n};
+        }
         m_runLength += n;
     }
 
     void endRun(int r)
     {
         if (m_runLength >= 2)
-            writeMulBlank(m_cellRecords, r, m_runColumn, m_run.data(), m_runLength);
+            writeMulBlank(m_cellRecords, r, m_runColumn, m_pieces.data(), m_pieceCount,
+                          m_runLength);
         else if (m_runLength == 1)
-            writeBlank(m_cellRecords, r, m_runColumn, m_run[0]);
+            writeBlank(m_cellRecords, r, m_runColumn, m_pieces[0].xf);
         m_runLength = 0;
     }
 
@@ -446,7 +458,9 @@ private:
     const int m_defaultTwips;
     RecordWriter m_cellRecords;   // the cell records of block m_blockIndex so far
     std::array<Span, 32> m_spans; // the cells of the block's rows
-    std::array<std::uint16_t, wb::MaxColumns> m_run{}; // XFs of the run of empty cells
+    // The run of empty cells: its cells, from column m_runColumn, by runs of one XF.
+    std::array<BlankRun, wb::MaxColumns> m_pieces{};
+    int m_pieceCount = 0;
     int m_runLength = 0;
     int m_runColumn = 0;
     int m_lastFormat = -1;
@@ -494,17 +508,37 @@ void writeSelectionOf(RecordWriter& w, const wb::SheetContent& sheet)
                    {sel.top - 1, sel.bottom - 1, sel.left - 1, sel.right - 1});
 }
 
+// The merged areas go out by their top-left cells, row by row. Each area is packed into one
+// number with its top-left cell in bits 32 to 55 (row, then column) and its bottom-right cell
+// below; no two areas share a top-left cell, and a sort of a byte at a time over those three
+// bytes orders them without a comparison (the thousands of areas of a long layout cost a
+// comparison sort much of the writer's time).
 void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
 {
-    std::vector<CellRange> merged;
+    std::vector<std::uint64_t> packed;
     for (const wb::CellRect& r : sheet.mergedAreas()) {
         if (r.rows() == 1 && r.columns() == 1)
             continue; // a single cell merged with itself is no merged area
-        merged.push_back({r.top - 1, r.bottom - 1, r.left - 1, r.right - 1});
+        packed.push_back(std::uint64_t(r.top - 1) << 40 | std::uint64_t(r.left - 1) << 32 |
+                         std::uint64_t(r.bottom - 1) << 8 | std::uint64_t(r.right - 1));
     }
-    auto key = [](const CellRange& r) { return r.firstRow * 256 + r.firstColumn; };
-    std::sort(merged.begin(), merged.end(),
-              [&key](const CellRange& a, const CellRange& b) { return key(a) < key(b); });
+    std::vector<std::uint64_t> sorted(packed.size());
+    for (int shift = 32; shift < 56; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const std::uint64_t p : packed)
+            ++start[((p >> shift) & 0xFF) + 1];
+        for (std::size_t b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (const std::uint64_t p : packed)
+            sorted[start[(p >> shift) & 0xFF]++] = p;
+        packed.swap(sorted);
+    }
+    std::vector<CellRange> merged;
+    merged.reserve(packed.size());
+    for (const std::uint64_t p : packed) {
+        merged.push_back(
+            {int(p >> 40 & 0xFFFF), int(p >> 8 & 0xFFFF), int(p >> 32 & 0xFF), int(p & 0xFF)});
+    }
     for (std::size_t i = 0; i < merged.size(); i += MaxMergedPerRecord) {
         const int n = int(std::min<std::size_t>(MaxMergedPerRecord, merged.size() - i));
         writeMergedCells(w, merged.data() + i, n);
