@@ -150,6 +150,11 @@ public:
         const std::span<const int> formats = v.formats;
         const auto values = v.values;
         const int formatted = cells.formatted, first = cells.first, last = cells.last;
+        // A row formatted as the one before it (a third of a long layout's rows) brings no format
+        // of its empty cells that the table does not hold already.
+        const bool formatsMet = std::equal(formats.begin(), formats.end(),
+                                           m_previousFormats.begin(), m_previousFormats.end());
+        m_previousFormats = formats;
 
         auto value = values.begin();
         const auto valuesEnd = values.end();
@@ -159,7 +164,7 @@ public:
             if (stop < column) [[unlikely]]
                 unorderedValues(row);
             const int end = std::min(stop, formatted + 1);
-            if (column < end)
+            if (column < end && !formatsMet)
                 blanks(formats.data() + (column - 1), end - column);
             column = std::max(column, stop);
             if (value == valuesEnd)
@@ -204,6 +209,7 @@ private:
 
     Tables& m_t;
     int m_lastFormat = -1;
+    std::span<const int> m_previousFormats; // of the last row with cells
 };
 
 void gatherTables(Tables& t, const wb::SheetContent& sheet)
