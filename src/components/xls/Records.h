@@ -182,7 +182,7 @@ inline void writeMulBlank(RecordWriter& w, int row, int firstColumn, const std::
     qToLittleEndian(std::uint16_t(row), body);
     qToLittleEndian(std::uint16_t(firstColumn), body + 2);
     qToLittleEndian<std::uint16_t>(xfs, count, body + 4);
-    qToLittleEndian(std::uint16_t(firstColumn + count - 1), body + 4 + 2 * count);
+    qToLittleEndian(std::uint16_t(firstColumn + count - 1), body + 4 + std::ptrdiff_t(2) * count);
 }
 // The same for cells given as runs of one XF each, `count` cells in all.
 struct BlankRun {
