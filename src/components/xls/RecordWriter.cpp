@@ -20,6 +20,14 @@ RecordWriter::RecordWriter(qsizetype capacity)
     m_capacity = m_buffer.size();
 }
 
+RecordWriter::RecordWriter(QByteArray buffer, qsizetype capacity) : m_buffer(std::move(buffer))
+{
+    if (m_buffer.size() < capacity)
+        m_buffer.resize(std::max<qsizetype>(capacity, 64));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
+}
+
 void RecordWriter::reserveMore(qsizetype n)
 {
     // Growing by half again keeps appends amortised; the data pointer is only taken after

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace xls {
 
@@ -29,6 +30,9 @@ public:
     static constexpr qsizetype LargeCapacity = qsizetype(2) << 20;
 
     explicit RecordWriter(qsizetype capacity = 1 << 16);
+    // A small writer that writes into `buffer` (grown to `capacity` if need be): with an earlier
+    // writer's (releaseBuffer), its pages are in memory already.
+    RecordWriter(QByteArray buffer, qsizetype capacity);
     RecordWriter(const RecordWriter&) = delete; // it holds a pointer into its own buffer
     RecordWriter& operator=(const RecordWriter&) = delete;
 
@@ -45,6 +49,13 @@ public:
         QByteArray bytes;
     };
     Taken takeShared();
+    // A small writer's buffer, for a later writer; this one is left empty.
+    QByteArray releaseBuffer()
+    {
+        m_data = nullptr;
+        m_capacity = m_size = 0;
+        return std::exchange(m_buffer, QByteArray());
+    }
     // Forgets what was written, keeping the buffer.
     void clear() { m_size = 0; }
     void append(const RecordWriter& other);

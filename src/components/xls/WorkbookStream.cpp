@@ -222,6 +222,18 @@ void gatherTables(Tables& t, const wb::SheetContent& sheet)
 
 // ---- Worksheet: the cell table ----
 
+// The two buffers the worksheet is written through, kept on the thread from one save to the
+// next: given back after each save, their pages would be taken from the system and touched
+// afresh every time.
+struct WorksheetBuffers {
+    QByteArray stream, cellRecords;
+};
+WorksheetBuffers& keptBuffers()
+{
+    thread_local WorksheetBuffers buffers;
+    return buffers;
+}
+
 // Writes the cells a row at a time: ROW records in blocks of 32 rows, each block followed by the
 // cells of its rows, runs of formatted empty cells as MULBLANK. The cell records of a block are
 // written to a buffer of their own as the rows come and put after the block's ROW records when
@@ -235,10 +247,14 @@ public:
     CellTable(RecordWriter& w, Tables& t, const wb::SheetContent& sheet, const StreamSink* sink)
         : m_w(w), m_t(t), m_sink(sink), m_heights(sheet.rowHeights()),
           m_nextHeight(m_heights.begin()),
-          m_defaultTwips(wb::rowHeightTwips(sheet.defaultRowHeight())), m_cellRecords(1 << 16)
+          m_defaultTwips(wb::rowHeightTwips(sheet.defaultRowHeight())),
+          m_cellRecords(std::move(keptBuffers().cellRecords), 1 << 16)
     {
         m_spans.fill({0, 0});
     }
+    CellTable(const CellTable&) = delete;
+    CellTable& operator=(const CellTable&) = delete;
+    ~CellTable() { keptBuffers().cellRecords = m_cellRecords.releaseBuffer(); }
 
     // The cells of one row (from 1), rows coming in increasing order.
     void addRow(int row, const wb::SheetContent::RowView& v)
@@ -521,8 +537,10 @@ void writeSelectionOf(RecordWriter& w, const wb::SheetContent& sheet)
 // comparison sort much of the writer's time).
 void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
 {
+    const std::vector<wb::CellRect> areas = sheet.mergedAreas();
     std::vector<std::uint64_t> packed;
-    for (const wb::CellRect& r : sheet.mergedAreas()) {
+    packed.reserve(areas.size());
+    for (const wb::CellRect& r : areas) {
         if (r.rows() == 1 && r.columns() == 1)
             continue; // a single cell merged with itself is no merged area
         packed.push_back(std::uint64_t(r.top - 1) << 40 | std::uint64_t(r.left - 1) << 32 |
@@ -539,15 +557,15 @@ void writeMergedAreas(RecordWriter& w, const wb::SheetContent& sheet)
             sorted[start[(p >> shift) & 0xFF]++] = p;
         packed.swap(sorted);
     }
-    std::vector<CellRange> merged;
-    merged.reserve(packed.size());
-    for (const std::uint64_t p : packed) {
-        merged.push_back(
-            {int(p >> 40 & 0xFFFF), int(p >> 8 & 0xFFFF), int(p >> 32 & 0xFF), int(p & 0xFF)});
-    }
-    for (std::size_t i = 0; i < merged.size(); i += MaxMergedPerRecord) {
-        const int n = int(std::min<std::size_t>(MaxMergedPerRecord, merged.size() - i));
-        writeMergedCells(w, merged.data() + i, n);
+    std::array<CellRange, MaxMergedPerRecord> record;
+    for (std::size_t i = 0; i < packed.size(); i += MaxMergedPerRecord) {
+        const int n = int(std::min<std::size_t>(MaxMergedPerRecord, packed.size() - i));
+        for (int k = 0; k < n; ++k) {
+            const std::uint64_t p = packed[i + std::size_t(k)];
+            record[std::size_t(k)] = {int(p >> 40 & 0xFFFF), int(p >> 8 & 0xFFFF),
+                                      int(p >> 32 & 0xFF), int(p & 0xFF)};
+        }
+        writeMergedCells(w, record.data(), n);
     }
 }
 
@@ -659,7 +677,8 @@ WorkbookStreamWriter::~WorkbookStreamWriter() = default;
 
 qint64 WorkbookStreamWriter::writeWorksheet(const StreamSink& sink)
 {
-    RecordWriter w(CellTable::SinkChunk + (CellTable::SinkChunk >> 1));
+    RecordWriter w(std::move(keptBuffers().stream),
+                   CellTable::SinkChunk + (CellTable::SinkChunk >> 1));
     qint64 size = 0;
     const StreamSink counted = [&](QByteArrayView part) {
         size += part.size();
@@ -667,6 +686,7 @@ qint64 WorkbookStreamWriter::writeWorksheet(const StreamSink& sink)
     };
     xls::writeWorksheet(w, m_prepared->tables, m_prepared->sheet, &counted);
     counted(w.view());
+    keptBuffers().stream = w.releaseBuffer();
     return size;
 }
 
