@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace xls {
@@ -150,11 +151,7 @@ public:
         const std::span<const int> formats = v.formats;
         const auto values = v.values;
         const int formatted = cells.formatted, first = cells.first, last = cells.last;
-        // A row formatted as the one before it (a third of a long layout's rows) brings no format
-        // of its empty cells that the table does not hold already.
-        const bool formatsMet = std::equal(formats.begin(), formats.end(),
-                                           m_previousFormats.begin(), m_previousFormats.end());
-        m_previousFormats = formats;
+        const bool formatsMet = metBefore(formats);
 
         auto value = values.begin();
         const auto valuesEnd = values.end();
@@ -207,9 +204,43 @@ private:
         }
     }
 
+    // Whether a row with cells had these formats before: its empty cells then bring no format
+    // the table does not hold already. A long layout repeats the rows of its page, so most rows
+    // are met before; they are found by a sum of their formats, each mixed with its column,
+    // four columns at a time, and then compared whole.
+    bool metBefore(std::span<const int> formats)
+    {
+        constexpr std::uint32_t step = 0x9E3779B9u;
+        const int* ids = formats.data();
+        const std::size_t n = formats.size();
+        std::size_t i = 0;
+        std::uint32_t sum = std::uint32_t(n);
+#if defined(__SSE2__)
+        __m128i sums = _mm_setzero_si128();
+        __m128i weights = _mm_setr_epi32(int(step), int(2 * step), int(3 * step), int(4 * step));
+        const __m128i fourSteps = _mm_set1_epi32(int(4 * step));
+        for (; n - i >= 4; i += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i));
+            sums = _mm_add_epi32(sums, _mm_xor_si128(four, weights));
+            weights = _mm_add_epi32(weights, fourSteps);
+        }
+        alignas(16) std::array<std::uint32_t, 4> lanes{};
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), sums);
+        sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+        for (std::uint32_t weight = std::uint32_t(i + 1) * step; i < n; ++i, weight += step)
+            sum += std::uint32_t(ids[i]) ^ weight;
+        if (const auto it = m_rowsMet.find(sum); it != m_rowsMet.end())
+            return std::equal(formats.begin(), formats.end(), it->second.begin(), it->second.end());
+        if (m_rowsMet.size() < MaxRowsMet)
+            m_rowsMet.emplace(sum, formats);
+        return false;
+    }
+
+    static constexpr std::size_t MaxRowsMet = 4096;
     Tables& m_t;
     int m_lastFormat = -1;
-    std::span<const int> m_previousFormats; // of the last row with cells
+    std::unordered_map<std::uint32_t, std::span<const int>> m_rowsMet; // by their sums
 };
 
 void gatherTables(Tables& t, const wb::SheetContent& sheet)
