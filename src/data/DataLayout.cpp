@@ -36,10 +36,8 @@ DataLayout readDataLayout(const doc::LayoutDocument& document)
     QList<int> unknown;
     layout.settings = repr::DataSettings::fromTexts(texts, &unknown);
     if (!unknown.isEmpty() && layout.problem.isEmpty())
-        layout.problem =
-            QStringLiteral("データ形式の%1「%2」は読めないので、既定の設定で表示します。")
-                .arg(repr::DataSettings::captions().value(unknown.first() - 1),
-                     texts[size_t(unknown.first() - 1)].trimmed());
+        layout.problem = repr::DataSettings::unknownText(texts, unknown.first()) +
+                         QStringLiteral("は読めないので、既定の設定で表示します。");
     bool ok = false;
     const qint64 size = document.headerText(doc::HeaderRecSize).trimmed().toLongLong(&ok);
     layout.recordSize = ok && size > 0 ? size : 0;

@@ -58,9 +58,8 @@ bool readDataSettings(const grid::GridModel& staging, DataSettings& settings, QS
     const repr::DataSettings layout = repr::DataSettings::fromTexts(texts, &unknown);
     if (!unknown.isEmpty()) {
         if (problem)
-            *problem = QStringLiteral("データ形式の%1「%2」は読めません。")
-                           .arg(repr::DataSettings::captions().value(unknown.first() - 1),
-                                texts[size_t(unknown.first() - 1)].trimmed());
+            *problem = repr::DataSettings::unknownText(texts, unknown.first()) +
+                       QStringLiteral("は読めません。");
         return false;
     }
     settings = layout;

@@ -106,4 +106,10 @@ QStringList DataSettings::captions()
             QStringLiteral("ゾーン10進の符号")};
 }
 
+QString DataSettings::unknownText(const std::array<QString, TextCount>& texts, int item)
+{
+    return QStringLiteral("データ形式の%1「%2」")
+        .arg(captions().value(item - 1), texts[size_t(item - 1)].trimmed());
+}
+
 } // namespace repr

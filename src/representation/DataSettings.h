@@ -48,6 +48,9 @@ struct DataSettings {
                                   QList<int>* unknown = nullptr);
     // 文字コード, レコード区切り, COMP-5 のバイト順, COMP-1/COMP-2 の浮動小数点, ゾーン10進の符号
     static QStringList captions();
+    // A text fromTexts() did not know, as a message names it:
+    // 「データ形式の文字コード「IBM-9999」」.
+    static QString unknownText(const std::array<QString, TextCount>& texts, int item);
 
     bool operator==(const DataSettings&) const = default;
 };

@@ -287,30 +287,23 @@ void SaveFile::write(QByteArrayView bytes)
     prepare();
     if (m_fd < 0)
         openUnnamed(true);
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failSystem(errno);
-        }
-        if (n == 0)
-            failSystem(EIO);
-        p += n;
-        left -= n;
-    }
+    writeAll(bytes, -1);
 }
 
 void SaveFile::rewrite(qint64 offset, QByteArrayView bytes)
 {
     if (m_pathMode || m_fd < 0 || offset < 0)
         fail(QStringLiteral("保存の手順に誤りがあります。"), 0);
+    writeAll(bytes, offset);
+}
+
+void SaveFile::writeAll(QByteArrayView bytes, qint64 offset)
+{
     const char* p = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::pwrite(m_fd, p, size_t(left), off_t(offset));
+        const ssize_t n = offset < 0 ? ::write(m_fd, p, size_t(left))
+                                     : ::pwrite(m_fd, p, size_t(left), off_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -320,7 +313,8 @@ void SaveFile::rewrite(qint64 offset, QByteArrayView bytes)
             failSystem(EIO);
         p += n;
         left -= n;
-        offset += n;
+        if (offset >= 0)
+            offset += n;
     }
 }
 

@@ -114,6 +114,9 @@ private:
     void createNamed(bool forWriting);
     [[noreturn]] void fail(const QString& reason, int systemError);
     [[noreturn]] void failSystem(int systemError);
+    // All the bytes to the open file, at its position (offset < 0) or from offset on; a failed
+    // or short write fails with the system's reason.
+    void writeAll(QByteArrayView bytes, qint64 offset);
 
     QString m_path;             // as the caller gave it, for messages
     QByteArray m_folder;        // the folder of the file that is replaced (links followed)
